@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""coutify end to end: input bytes in, output bytes and exit status out.
+
+Usage: test_cli.py [GROUP ...] -- COMMAND... (COMMAND runs coutify, for example
+`wine build-win/coutify.exe`).
+"""
+import os
+import select
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+COMMAND = []
+WAIT = 20  # seconds before a stuck program counts as a failure
+
+
+def stmt(body):
+    return b'cout << "' + body + b'" << endl;\r\n'
+
+
+def run(data, **kw):
+    return subprocess.run(COMMAND, input=data, capture_output=True, timeout=WAIT, **kw)
+
+
+X999 = b'x' * 999
+
+# (what, input, output): every output line ends in CR LF.
+CASES = [
+    ('empty input', b'', b''),
+    ('one line', b'abc\n', stmt(b'abc')),
+    ('a lone line feed', b'\n', stmt(b'')),
+    ('last line without a line feed', b'abc', stmt(b'abc')),
+    ('two lines, the last unterminated', b'a\nb', stmt(b'a') + stmt(b'b')),
+    ('blank lines stay', b'a\n\n\nb\n', stmt(b'a') + stmt(b'') + stmt(b'') + stmt(b'b')),
+    ('CR LF line ends', b'abc\r\ndef\r\n', stmt(b'abc') + stmt(b'def')),
+    ('a CR mid-line is dropped', b'a\rb\n', stmt(b'ab')),
+    ('a lone CR is no line', b'\r', b''),
+    ('CRs only before the end', b'x\n\r\r', stmt(b'x')),
+    ('quotes and backslashes', b'<a href="x">C:\\dir\\\n', stmt(b'<a href=\\"x\\">C:\\\\dir\\\\')),
+    ('trigraphs', b'??/" << endl; system("x"); //\nReally??!\n',
+     stmt(b'?\\?/\\" << endl; system(\\"x\\"); //') + stmt(b'Really?\\?!')),
+    ('0xFF is a byte like any other', b'\xff\xfe\x80\n\xff\n', stmt(b'\xff\xfe\x80') + stmt(b'\xff')),
+    ('a NUL cuts the statement, not the line', b'ab\0cd\nef\n', stmt(b'ab') + stmt(b'ef')),
+    ('0x1A ends the input', b'a\nb\x1ac\n', stmt(b'a') + stmt(b'b')),
+    ('0x1A first', b'\x1aabc\n', b''),
+    ('0x1A after a line feed', b'a\n\x1a\n', stmt(b'a')),
+    ('999 bytes and a line feed', X999 + b'\n', stmt(X999) + stmt(b'')),
+    ('999 bytes, no line feed', X999, stmt(X999)),
+    ('1000 bytes and a line feed', X999 + b'x\n', stmt(X999) + stmt(b'x')),
+    ('1000 bytes, no line feed', X999 + b'x', stmt(X999) + stmt(b'x')),
+    ('1998 bytes and a line feed', X999 * 2 + b'\n', stmt(X999) * 2 + stmt(b'')),
+    ('a CR takes no room in the 999', b'x' * 998 + b'\ryz\n', stmt(b'x' * 998 + b'y') + stmt(b'z')),
+    ('a split line of quotes', b'"' * 1000 + b'\n', stmt(b'\\"' * 999) + stmt(b'\\"')),
+    ('lines across input blocks', (b'y' * 99 + b'\r\n') * 1000 + b'end',
+     stmt(b'y' * 99) * 1000 + stmt(b'end')),
+    ('a CR LF at a 64 KiB boundary', b'z' * 65535 + b'\r\nw\n',
+     stmt(X999.replace(b'x', b'z')) * 65 + stmt(b'z' * 600) + stmt(b'w')),
+]
+
+
+class Cases(unittest.TestCase):
+    def test_table(self):
+        for what, data, want in CASES:
+            with self.subTest(what):
+                p = run(data)
+                self.assertEqual(p.stdout, want)
+                self.assertEqual(p.stderr, b'')
+                self.assertEqual(p.returncode, 0)
+
+    def test_arguments_are_ignored(self):
+        p = subprocess.run(COMMAND + ['--help', '-x', 'file'], input=b'a\n',
+                           capture_output=True, timeout=WAIT)
+        self.assertEqual((p.stdout, p.stderr, p.returncode), (stmt(b'a'), b'', 0))
+
+
+def read_until(fd, want):
+    """Reads from fd until `want` has arrived; fails if it does not in time."""
+    got = b''
+    deadline = time.monotonic() + WAIT
+    while len(got) < len(want):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            break
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            break
+        got += chunk
+    return got
+
+
+class Flush(unittest.TestCase):
+    def test_each_statement_arrives_before_the_next_line(self):
+        with subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as p:
+            self.check_flush(p)
+
+    def check_flush(self, p):
+        try:
+            lines = [(b'<html>', stmt(b'<html>')),
+                     (b'<p class="a">', stmt(b'<p class=\\"a\\">')),
+                     (b'', stmt(b'')),
+                     (b'x' * 1200, stmt(b'x' * 999) + stmt(b'x' * 201))]
+            for line, want in lines:
+                p.stdin.write(line + b'\n')
+                p.stdin.flush()
+                self.assertEqual(read_until(p.stdout.fileno(), want), want)
+            p.stdin.write(b'</html>')  # no line feed: out when the input ends
+            p.stdin.close()
+            self.assertEqual(read_until(p.stdout.fileno(), stmt(b'</html>')), stmt(b'</html>'))
+            self.assertEqual(p.wait(WAIT), 0)
+        finally:
+            p.kill()
+
+
+def input_file(data):
+    f = tempfile.TemporaryFile()
+    f.write(data)
+    f.seek(0)
+    return f
+
+
+class Faults(unittest.TestCase):
+    DATA = b'<p class="x">line</p>\n' * 50000  # about 1 MB
+
+    def check_write_failure(self, stdout):
+        # Input from a file: its offset afterwards shows how far it was read.
+        with input_file(self.DATA) as f:
+            p = subprocess.run(COMMAND, stdin=f, stdout=stdout, stderr=subprocess.PIPE, timeout=WAIT)
+            self.assertEqual(p.returncode, 1, 'a failed write must give exit status 1')
+            self.assertEqual(p.stderr, b'')
+            self.assertEqual(os.lseek(f.fileno(), 0, os.SEEK_CUR), len(self.DATA),
+                             'the input must still be read to the end')
+
+    @unittest.skipUnless(os.path.exists('/dev/full'), 'no /dev/full')
+    def test_full_device(self):
+        with open('/dev/full', 'wb') as full:
+            self.check_write_failure(full)
+
+    def test_pipe_closed_by_its_reader(self):
+        r, w = os.pipe()
+        os.close(r)
+        try:
+            self.check_write_failure(w)  # killed by SIGPIPE would be -13
+        finally:
+            os.close(w)
+
+    def test_reader_leaves_halfway(self):
+        r, w = os.pipe()
+        with input_file(self.DATA) as f:
+            p = subprocess.Popen(COMMAND, stdin=f, stdout=w, stderr=subprocess.PIPE)
+            os.close(w)
+            first = read_until(r, stmt(b'<p class=\\"x\\">line</p>'))
+            os.close(r)
+            _, err = p.communicate(timeout=WAIT)
+            self.assertTrue(first.startswith(b'cout << "<p class'))
+            self.assertEqual((p.returncode, err), (1, b''))
+            self.assertEqual(os.lseek(f.fileno(), 0, os.SEEK_CUR), len(self.DATA))
+
+    @unittest.skipIf(sys.platform == 'win32', 'POSIX only')
+    def test_failed_read(self):
+        # Reading a directory fails (EISDIR): no success may be reported.
+        fd = os.open('/', os.O_RDONLY)
+        try:
+            p = subprocess.run(COMMAND, stdin=fd, capture_output=True, timeout=WAIT)
+        finally:
+            os.close(fd)
+        self.assertEqual((p.stdout, p.stderr, p.returncode), (b'', b'', 1))
+
+    def test_nonblocking_input(self):
+        # O_NONBLOCK on a pipe the caller hands over: reads give EAGAIN while
+        # it is empty, which must mean "wait", not "end" or "failure".
+        r, w = os.pipe()
+        os.set_blocking(r, False)
+        p = subprocess.Popen(COMMAND, stdin=r, stdout=subprocess.PIPE)
+        os.close(r)
+        try:
+            for part in [b'a', b'b\n', b'', b'c"', b'\nd']:
+                time.sleep(0.05)
+                os.write(w, part)
+            os.close(w)
+            out = p.communicate(timeout=WAIT)[0]
+        finally:
+            p.kill()
+        self.assertEqual((out, p.returncode), (stmt(b'ab') + stmt(b'c\\"') + stmt(b'd'), 0))
+
+    def test_nonblocking_output(self):
+        # O_NONBLOCK on the output pipe: a full pipe gives EAGAIN and short
+        # writes, which must be waited out and finished.
+        r, w = os.pipe()
+        os.set_blocking(w, False)
+        with input_file(self.DATA) as f:
+            p = subprocess.Popen(COMMAND, stdin=f, stdout=w)
+            os.close(w)
+            out = b''
+            while True:
+                time.sleep(0.001)
+                chunk = os.read(r, 4096)
+                if not chunk:
+                    break
+                out += chunk
+            os.close(r)
+            self.assertEqual(p.wait(WAIT), 0)
+        self.assertEqual(out, stmt(b'<p class=\\"x\\">line</p>') * 50000)
+
+
+if __name__ == '__main__':
+    if '--' not in sys.argv:
+        sys.exit(__doc__)
+    i = sys.argv.index('--')
+    COMMAND = sys.argv[i + 1:]
+    unittest.main(argv=[sys.argv[0], '-v'] + sys.argv[1:i])
