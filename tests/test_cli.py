@@ -75,6 +75,20 @@ class Cases(unittest.TestCase):
         self.assertEqual((p.stdout, p.stderr, p.returncode), (stmt(b'a'), b'', 0))
 
 
+class Same(unittest.TestCase):
+    """Another build (COUTIFY_NATIVE, a command) gives the same bytes."""
+
+    def test_same_bytes(self):
+        native = os.environ['COUTIFY_NATIVE'].split()
+        with open(os.path.join(os.path.dirname(__file__), '..', 'examples', 'sample.html'), 'rb') as f:
+            inputs = [data for _, data, _ in CASES] + [f.read(), bytes(range(256)) * 300]
+        for data in inputs:
+            with self.subTest(data[:40]):
+                mine = run(data)
+                theirs = subprocess.run(native, input=data, capture_output=True, timeout=WAIT)
+                self.assertEqual((mine.stdout, mine.returncode), (theirs.stdout, theirs.returncode))
+
+
 def read_until(fd, want):
     """Reads from fd until `want` has arrived; fails if it does not in time."""
     got = b''
