@@ -29,7 +29,7 @@ static void OpenStreams()
     _setmode(1, _O_BINARY);
 #else
     // A reader that goes away must fail our writes, not kill the process.
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);  // cannot fail for SIGPIPE and SIG_IGN
 #endif
 }
 
