@@ -84,6 +84,29 @@ static bool WriteOut(const char *pBuf, int cb)
     return true;
 }
 
+// Applies the input rules to a block of cb bytes just read: the first 0x1A
+// ends the input there, and every CR is squeezed out. Returns the new count.
+static int CleanBlock(char *szBlock, int cb, int *piInput)
+{
+    char *pEnd = static_cast<char *>(memchr(szBlock, 0x1A, (size_t)cb));
+    if (pEnd != nullptr)
+        *piInput = IN_ENDED;
+    else
+        pEnd = szBlock + cb;
+    char *pOut = static_cast<char *>(memchr(szBlock, '\r', (size_t)(pEnd - szBlock)));
+    if (pOut == nullptr)
+        return (int)(pEnd - szBlock);
+    for (const char *p = pOut + 1; p < pEnd;) {
+        const char *pCr = static_cast<const char *>(memchr(p, '\r', (size_t)(pEnd - p)));
+        if (pCr == nullptr)
+            pCr = pEnd;
+        memmove(pOut, p, (size_t)(pCr - p));
+        pOut += pCr - p;
+        p = pCr + 1;
+    }
+    return (int)(pOut - szBlock);
+}
+
 // Reads the next line into szLineIn: its bytes up to a line feed, which is
 // consumed, but at most MAX_LEN - 1 of them, then a NUL. szBlock[*piPos ..
 // *piEnd) holds the bytes read ahead. Returns the count stored, or -1 when
@@ -102,38 +125,24 @@ static int ReadLine(char *szLineIn, char *szBlock, int *piPos, int *piEnd, int *
             if (n <= 0)
                 *piInput = n == 0 ? IN_ENDED : IN_FAILED;
             *piPos = 0;
-            *piEnd = n > 0 ? (int)n : 0;
+            *piEnd = n > 0 ? CleanBlock(szBlock, (int)n, piInput) : 0;
             continue;
         }
 
-        // Take the bytes that fit up to the first LF, CR, 0x1A or NUL. The NUL
-        // put after them (szBlock has a spare byte at its end) bounds the scan.
-        char *pScan = szBlock + *piPos;
+        // Take the bytes that fit, up to the first line feed.
+        const char *pRun = szBlock + *piPos;
         int iRoom = *piEnd - *piPos;
         if (iRoom > MAX_LEN - 1 - iLineLen)
             iRoom = MAX_LEN - 1 - iLineLen;
-        char chSaved = pScan[iRoom];
-        pScan[iRoom] = '\0';
-        int iRun = (int)strcspn(pScan, "\n\r\x1a");
-        pScan[iRoom] = chSaved;
-        memcpy(szLineIn + iLineLen, pScan, (size_t)iRun);
+        const char *pLf = static_cast<const char *>(memchr(pRun, '\n', (size_t)iRoom));
+        int iRun = pLf != nullptr ? (int)(pLf - pRun) : iRoom;
+        memcpy(szLineIn + iLineLen, pRun, (size_t)iRun);
         iLineLen += iRun;
         *piPos += iRun;
-        if (iRun == iRoom)
-            continue;
-
-        char ch = pScan[iRun];
-        if (ch == '\x1a') {  // the end of the input: nothing after it is read
-            *piEnd = *piPos;
-            *piInput = IN_ENDED;
-            continue;
-        }
-        (*piPos)++;
-        if (ch == '\n')
+        if (pLf != nullptr) {
+            (*piPos)++;
             break;
-        if (ch == '\0')  // stored like any byte; the statement stops before it
-            szLineIn[iLineLen++] = '\0';
-        // a CR is dropped
+        }
     }
     szLineIn[iLineLen] = '\0';
     return iLineLen;
@@ -143,7 +152,7 @@ static int ReadLine(char *szLineIn, char *szBlock, int *piPos, int *piEnd, int *
 // and every statement was written, 1 when a read or a write failed.
 int main()
 {
-    char szBlock[BLOCK_LEN + 1];
+    char szBlock[BLOCK_LEN];
     char szLineIn[MAX_LEN];
     char szHTML[HTML_LEN];
     int iPos = 0, iEnd = 0, iInput = IN_OPEN;
