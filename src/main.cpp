@@ -86,16 +86,16 @@ static bool WriteOut(const char *pBuf, int cb)
 
 // Applies the input rules to a block of cb bytes just read: the first 0x1A
 // ends the input there, and every CR is squeezed out. Returns the new count.
-static int CleanBlock(char *szBlock, int cb, int *piInput)
+static int CleanBlock(char *achBlock, int cb, int *piInput)
 {
-    char *pEnd = static_cast<char *>(memchr(szBlock, 0x1A, (size_t)cb));
+    char *pEnd = static_cast<char *>(memchr(achBlock, 0x1A, (size_t)cb));
     if (pEnd != nullptr)
         *piInput = IN_ENDED;
     else
-        pEnd = szBlock + cb;
-    char *pOut = static_cast<char *>(memchr(szBlock, '\r', (size_t)(pEnd - szBlock)));
+        pEnd = achBlock + cb;
+    char *pOut = static_cast<char *>(memchr(achBlock, '\r', (size_t)(pEnd - achBlock)));
     if (pOut == nullptr)
-        return (int)(pEnd - szBlock);
+        return (int)(pEnd - achBlock);
     for (const char *p = pOut + 1; p < pEnd;) {
         const char *pCr = static_cast<const char *>(memchr(p, '\r', (size_t)(pEnd - p)));
         if (pCr == nullptr)
@@ -104,14 +104,14 @@ static int CleanBlock(char *szBlock, int cb, int *piInput)
         pOut += pCr - p;
         p = pCr + 1;
     }
-    return (int)(pOut - szBlock);
+    return (int)(pOut - achBlock);
 }
 
 // Reads the next line into szLineIn: its bytes up to a line feed, which is
-// consumed, but at most MAX_LEN - 1 of them, then a NUL. szBlock[*piPos ..
+// consumed, but at most MAX_LEN - 1 of them, then a NUL. achBlock[*piPos ..
 // *piEnd) holds the bytes read ahead. Returns the count stored, or -1 when
 // the input had ended before the line had any byte.
-static int ReadLine(char *szLineIn, char *szBlock, int *piPos, int *piEnd, int *piInput)
+static int ReadLine(char *szLineIn, char *achBlock, int *piPos, int *piEnd, int *piInput)
 {
     int iLineLen = 0;
     while (iLineLen < MAX_LEN - 1) {
@@ -121,16 +121,16 @@ static int ReadLine(char *szLineIn, char *szBlock, int *piPos, int *piEnd, int *
                     return -1;
                 break;  // a last line without a line feed still counts
             }
-            long n = ReadIn(szBlock, BLOCK_LEN);
+            long n = ReadIn(achBlock, BLOCK_LEN);
             if (n <= 0)
                 *piInput = n == 0 ? IN_ENDED : IN_FAILED;
             *piPos = 0;
-            *piEnd = n > 0 ? CleanBlock(szBlock, (int)n, piInput) : 0;
+            *piEnd = n > 0 ? CleanBlock(achBlock, (int)n, piInput) : 0;
             continue;
         }
 
         // Take the bytes that fit, up to the first line feed.
-        const char *pRun = szBlock + *piPos;
+        const char *pRun = achBlock + *piPos;
         int iRoom = *piEnd - *piPos;
         if (iRoom > MAX_LEN - 1 - iLineLen)
             iRoom = MAX_LEN - 1 - iLineLen;
@@ -152,14 +152,14 @@ static int ReadLine(char *szLineIn, char *szBlock, int *piPos, int *piEnd, int *
 // and every statement was written, 1 when a read or a write failed.
 int main()
 {
-    char szBlock[BLOCK_LEN];
+    char achBlock[BLOCK_LEN];
     char szLineIn[MAX_LEN];
     char szHTML[HTML_LEN];
     int iPos = 0, iEnd = 0, iInput = IN_OPEN;
     bool fWriteOk = true;
 
     OpenStreams();
-    while (ReadLine(szLineIn, szBlock, &iPos, &iEnd, &iInput) >= 0) {
+    while (ReadLine(szLineIn, achBlock, &iPos, &iEnd, &iInput) >= 0) {
         if (!fWriteOk)
             continue;  // output is gone: read on to the end, write nothing more
         int iLen = BuildStatement(szLineIn, szHTML);

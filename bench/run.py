@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Benchmarks coutify against the write floor and against peers doing the same
+conversion, and writes the results to docs/benchmarks.md.
+
+Usage: python3 bench/run.py [--runs N]   (installs hyperfine, time and
+valgrind with apt-get when they are missing and it runs as root)
+
+Everything it makes goes to build/bench/. Timings are medians of N runs
+(default 5) by hyperfine; the report quotes them as ratios."""
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, 'build', 'bench')
+COUTIFY = os.path.join(ROOT, 'build', 'coutify')
+FLOOR = os.path.join(OUT, 'floor')
+PEERS = os.path.join(ROOT, 'bench', 'peers.sh')
+REPORT = os.path.join(ROOT, 'docs', 'benchmarks.md')
+
+TARGETS = {'floor': 1.10, 'peer': 1.3, 'ipb': 4.0, 'rss_kib': 256}
+
+
+def sh(*args, **kw):
+    return subprocess.run(list(args), check=True, **kw)
+
+
+def ensure_tools():
+    missing = [pkg for tool, pkg in [('hyperfine', 'hyperfine'), ('/usr/bin/time', 'time'),
+                                     ('valgrind', 'valgrind')] if not shutil.which(tool)]
+    if not missing:
+        return
+    if os.geteuid() != 0:
+        sys.exit(f'bench: please install {" ".join(missing)}')
+    print('bench: installing', *missing)
+    sh('apt-get', 'update', '-q')
+    sh('apt-get', 'install', '-y', '-q', *missing, env=dict(os.environ, DEBIAN_FRONTEND='noninteractive'))
+
+
+def build():
+    sh('cmake', '--preset', 'default', cwd=ROOT, stdout=subprocess.DEVNULL)
+    sh('cmake', '--build', os.path.join(ROOT, 'build'), '--target', 'coutify', cwd=ROOT, stdout=subprocess.DEVNULL)
+    os.makedirs(OUT, exist_ok=True)
+    sh(os.environ.get('CXX', 'c++'), '-O2', '-std=c++17', '-o', FLOOR, os.path.join(ROOT, 'bench', 'floor.cpp'))
+
+
+def document(mb):
+    path = os.path.join(OUT, f'doc-{mb}mb.html')
+    if not os.path.exists(path):
+        sh(sys.executable, os.path.join(ROOT, 'bench', 'gen.py'), str(mb), path)
+    return path
+
+
+def write_sizes(doc):
+    """The size of each statement coutify writes for doc, for the floor."""
+    with open(doc, 'rb') as f:
+        out = subprocess.run([COUTIFY], stdin=f, capture_output=True, check=True).stdout
+    path = doc + '.sizes'
+    with open(path, 'wb') as f:
+        f.write(b''.join(struct.pack('=I', len(line) + 1) for line in out.split(b'\n')[:-1]))
+    return path, out.count(b'\n')
+
+
+def check_peers():
+    """Each peer must write what coutify writes, on the sample page."""
+    with open(os.path.join(ROOT, 'examples', 'sample.html'), 'rb') as f:
+        sample = f.read() + b'\n'
+    want = subprocess.run([COUTIFY], input=sample, capture_output=True, check=True).stdout
+    for name in PEER_NAMES:
+        got = subprocess.run(['bash', '-c', f'source {PEERS}; peer_{name}'], input=sample,
+                             capture_output=True, check=True).stdout
+        if got != want:
+            sys.exit(f'bench: peer {name} converts the sample differently from coutify')
+
+
+PEER_NAMES = ['awk', 'perl', 'python', 'sed_u', 'sed']
+LABELS = {'coutify': 'coutify', 'floor': 'floor (one write per statement, no work)',
+          'awk': 'awk, fflush() per line', 'perl': 'perl, autoflush', 'python': 'python3, flush per line',
+          'sed_u': 'sed -u', 'sed': 'sed, no per-line flush (context)'}
+FLUSHING_PEERS = ['awk', 'perl', 'python', 'sed_u']
+
+
+def time_all(doc, sizes, runs, sink):
+    """Median seconds per command, with output into `sink` ('file' or 'pipe')."""
+    tail = f'> {OUT}/out' if sink == 'file' else '| cat > /dev/null'
+    commands = {'coutify': f'{COUTIFY} < {doc} {tail}', 'floor': f'{FLOOR} {sizes} < {doc} {tail}'}
+    for name in PEER_NAMES:
+        commands[name] = f'source {PEERS}; peer_{name} < {doc} {tail}'
+    export = os.path.join(OUT, f'hyperfine-{sink}.json')
+    args = ['hyperfine', '--shell', 'bash', '--warmup', '1', '--runs', str(runs), '--export-json', export]
+    for name, command in commands.items():
+        args += ['-n', name, command]
+    sh(*args, stdout=subprocess.DEVNULL)
+    with open(export) as f:
+        return {r['command']: r['median'] for r in json.load(f)['results']}
+
+
+def peak_rss_kib(doc):
+    with open(doc, 'rb') as f:
+        p = subprocess.run(['/usr/bin/time', '-v', COUTIFY], stdin=f, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, check=True, text=True)
+    return int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', p.stderr).group(1))
+
+
+def instructions(doc):
+    """Total callgrind instructions, and their split by function (summed over
+    the source files that callgrind names for each)."""
+    cg = os.path.join(OUT, 'callgrind.out')
+    with open(doc, 'rb') as f:
+        p = subprocess.run(['valgrind', '--tool=callgrind', f'--callgrind-out-file={cg}', COUTIFY], stdin=f,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True, text=True)
+    total = int(re.search(r'Collected : (\d+)', p.stderr).group(1))
+    report = subprocess.run(['callgrind_annotate', cg], capture_output=True, text=True, check=True).stdout
+    split = {}
+    for m in re.finditer(r'^\s*([\d,]+) \([ \d.]+%\)\s+\S*?:([^\s(]+)', report, re.M):
+        name = m.group(2)
+        split[name] = split.get(name, 0) + int(m.group(1).replace(',', ''))
+    return total, split
+
+
+def machine():
+    cpu = 'unknown CPU'
+    try:
+        with open('/proc/cpuinfo') as f:
+            cpu = re.search(r'model name\s*:\s*(.*)', f.read()).group(1)
+    except (OSError, AttributeError):
+        pass
+    tools = subprocess.run(['hyperfine', '--version'], capture_output=True, text=True).stdout.strip()
+    return f'{cpu}, {os.cpu_count()} cores, Linux {platform.release()}, {tools}'
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--runs', type=int, default=5)
+    runs = ap.parse_args().runs
+    ensure_tools()
+    build()
+    check_peers()
+    doc = document(25)
+    sizes, statements = write_sizes(doc)
+    size = os.path.getsize(doc)
+    print(f'bench: {size} bytes, {statements} statements; timing {runs} runs each')
+    times = {sink: time_all(doc, sizes, runs, sink) for sink in ['file', 'pipe']}
+    rss = {mb: peak_rss_kib(document(mb)) for mb in [1, 100]}
+    small = document(2)
+    total, split = instructions(small)
+    small_size = os.path.getsize(small)
+    ipb = total / small_size
+
+    lines = [
+        '# Benchmarks', '',
+        f'Made by `python3 bench/run.py` on {datetime.date.today().isoformat()}: {machine()}. '
+        'Shared machines are noisy, so the times are quoted as ratios of medians.', '',
+        f'The input is a generated HTML-like document of {size / 1e6:.0f} MB ({statements} statements): '
+        'mostly 20 to 200 byte lines, a minified line of 2 to 20 KB now and then, a stretch with CR LF line '
+        'ends, about 2 % double quotes and a few backslashes and `?` (`bench/gen.py`). Each peer does the '
+        'same conversion in its own language, checked against coutify on the sample page '
+        '(`bench/peers.sh`); unlike coutify, the peers do not split lines over 999 bytes.', '',
+        '| command | into a file | × coutify | into a pipe | × coutify |', '|---|---:|---:|---:|---:|']
+    for name in ['coutify', 'floor'] + PEER_NAMES:
+        f, p = times['file'][name], times['pipe'][name]
+        lines.append(f'| {LABELS[name]} | {f * 1000:.0f} ms | {f / times["file"]["coutify"]:.2f} | '
+                     f'{p * 1000:.0f} ms | {p / times["pipe"]["coutify"]:.2f} |')
+
+    vs_floor = {s: times[s]['coutify'] / times[s]['floor'] for s in times}
+    fastest = {s: min(FLUSHING_PEERS, key=lambda n: times[s][n]) for s in times}
+    vs_peer = {s: times[s][fastest[s]] / times[s]['coutify'] for s in times}
+    grew = rss[100] - rss[1]
+    ok = lambda f: 'met' if f else '**missed**'
+    lines += [
+        '', '## Targets', '',
+        '| measure | target | result | |', '|---|---|---|---|',
+        f'| wall time vs the floor, into a file | at most {TARGETS["floor"]:.2f}× | {vs_floor["file"]:.2f}× '
+        f'| {ok(vs_floor["file"] <= TARGETS["floor"])} |',
+        f'| wall time vs the floor, into a pipe | at most {TARGETS["floor"]:.2f}× | {vs_floor["pipe"]:.2f}× '
+        f'| {ok(vs_floor["pipe"] <= TARGETS["floor"])} |',
+        f'| vs the fastest flushing peer, into a file ({LABELS[fastest["file"]]}) | at least {TARGETS["peer"]}× '
+        f'faster | {vs_peer["file"]:.2f}× | {ok(vs_peer["file"] >= TARGETS["peer"])} |',
+        f'| vs the fastest flushing peer, into a pipe ({LABELS[fastest["pipe"]]}) | at least {TARGETS["peer"]}× '
+        f'faster | {vs_peer["pipe"]:.2f}× | {ok(vs_peer["pipe"] >= TARGETS["peer"])} |',
+        f'| callgrind instructions per input byte (2 MB) | at most {TARGETS["ipb"]:.0f} | {ipb:.2f} '
+        f'| {ok(ipb <= TARGETS["ipb"])} |',
+        f'| peak resident memory, 100 MB vs 1 MB of input | within {TARGETS["rss_kib"]} KiB | '
+        f'{rss[100]} KiB vs {rss[1]} KiB ({grew:+d} KiB) | {ok(abs(grew) <= TARGETS["rss_kib"])} |',
+    ]
+    with open(small, 'rb') as f:
+        small_lines = f.read().count(b'\n')
+    lines += ['', f'Where the instructions go, on the first 2 MB ({small_lines} lines):', '',
+              '| function | instructions per input byte | per line |', '|---|---:|---:|']
+    for name, n in sorted(split.items(), key=lambda kv: -kv[1]):
+        if n / small_size >= 0.05:
+            lines.append(f'| `{name}` | {n / small_size:.2f} | {n / small_lines:.0f} |')
+    notes = os.path.join(ROOT, 'bench', 'notes.md')
+    if os.path.exists(notes):
+        with open(notes) as f:
+            lines += ['', f.read().strip()]
+    os.makedirs(os.path.dirname(REPORT), exist_ok=True)
+    with open(REPORT, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+    print('\n'.join(lines))
+
+
+if __name__ == '__main__':
+    main()
