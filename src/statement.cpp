@@ -3,8 +3,9 @@
 
 #include "coutify.h"
 
-// A '?' after a '?' and before one of these would end a trigraph, which
-// C++98/11/14 compilers replace inside string literals ("??/" is a backslash).
+// "??" and one of these make a trigraph, which C++98/11/14 compilers replace
+// even inside a string literal ("??/" is a backslash); a "\?" in the middle
+// keeps it apart.
 static bool IsTrigraphTail(char ch)
 {
     return ch != '\0' && strchr("=/'()!<>-", ch) != nullptr;
