@@ -34,3 +34,13 @@ def convert(data):
     pieces += [last[i:i + MAX_CONTENT] for i in range(0, len(last), MAX_CONTENT)]
 
     return b''.join(PREFIX + escape(piece.split(b'\0')[0]) + SUFFIX for piece in pieces)
+
+
+def printed(page):
+    """What a program whose function body holds the statements for `page`
+    prints: each line, CRs dropped, with its line feed. For pages without
+    NULs, 0x1A or lines over 999 bytes."""
+    lines = page.replace(b'\r', b'').split(b'\n')
+    if lines[-1] == b'':
+        lines.pop()
+    return b''.join(line + b'\n' for line in lines)

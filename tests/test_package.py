@@ -12,6 +12,8 @@ import tarfile
 import tempfile
 import unittest
 
+from model import printed
+
 SOURCE = BUILD = CMAKE = CPACK = ''
 
 
@@ -23,13 +25,9 @@ def sh(*args, ok=True, **kw):
     return p
 
 
-def printed(page):
-    """What a program built from `page` must print: its lines, each ended by LF."""
-    with open(page, 'rb') as f:
-        lines = f.read().replace(b'\r', b'').split(b'\n')
-    if lines[-1] == b'':
-        lines.pop()
-    return b''.join(line + b'\n' for line in lines)
+def printed_file(path):
+    with open(path, 'rb') as f:
+        return printed(f.read())
 
 
 AGED = 1_000_000_000  # an mtime in 2001
@@ -77,7 +75,7 @@ class Install(unittest.TestCase):
 
             ex = Example(tmp, '-DCMAKE_PREFIX_PATH=' + prefix)
             ex.build()
-            self.assertEqual(ex.run(), printed(ex.page))
+            self.assertEqual(ex.run(), printed_file(ex.page))
 
             # Nothing changed: nothing is converted again.
             inc = ex.inc()[0]
@@ -89,7 +87,7 @@ class Install(unittest.TestCase):
             with open(ex.page, 'ab') as f:
                 f.write(b'<!-- edited: "quoted" C:\\x ??/ -->\n')
             ex.build()
-            self.assertEqual(ex.run(), printed(ex.page))
+            self.assertEqual(ex.run(), printed_file(ex.page))
 
             # So is the page when coutify itself changes.
             age(prefix, ex.src, ex.bin)
@@ -131,7 +129,7 @@ class Subproject(unittest.TestCase):
                         f'add_subdirectory("{tmp}/hello-page" hello)\n')
             ex = Example(tmp, source=top)
             ex.build()
-            self.assertEqual(ex.run(), printed(ex.page))
+            self.assertEqual(ex.run(), printed_file(ex.page))
             # coutify itself is part of this build; none of its tests are.
             self.assertFalse(os.path.exists(os.path.join(ex.bin, '_deps', 'coutify-build', 'tests')))
 

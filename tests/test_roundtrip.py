@@ -6,6 +6,8 @@ import subprocess
 import sys
 import tempfile
 
+from model import printed
+
 PROGRAM = b'''#include <iostream>
 using namespace std;
 static void PrintPage()
@@ -24,11 +26,7 @@ def main():
     cxx, page, command = sys.argv[1], sys.argv[2], sys.argv[3:]
     with open(page, 'rb') as f:
         data = f.read()
-    # What the program must print: every line, CRs dropped, each with its line feed.
-    lines = data.replace(b'\r', b'').split(b'\n')
-    if lines[-1] == b'':
-        lines.pop()
-    want = b''.join(line + b'\n' for line in lines)
+    want = printed(data)
 
     inc = subprocess.run(command, input=data, capture_output=True, check=True).stdout
     failures = 0
