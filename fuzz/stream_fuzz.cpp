@@ -27,15 +27,22 @@ static int MemFile(const char *szName, const uint8_t *pData, size_t cb)
     return fd;
 }
 
-// The contents the statements must hold: up to the first 0x1A, CRs dropped,
-// split at line feeds and every 999 bytes, each cut at its first NUL.
-static std::vector<std::string> Expected(const uint8_t *pData, size_t cb)
+struct Piece {
+    std::string sContent;
+    int fPiece;
+};
+
+// The pieces the statements must hold: up to the first 0x1A, CRs dropped,
+// split at line feeds and every 999 bytes, each cut at its first NUL, with
+// how each ended and whether the one before was cut.
+static std::vector<Piece> Expected(const uint8_t *pData, size_t cb)
 {
     std::string sText;
     for (size_t i = 0; i < cb && pData[i] != 0x1A; i++)
         if (pData[i] != '\r')
             sText += (char)pData[i];
-    std::vector<std::string> asOut;
+    std::vector<Piece> aOut;
+    int fAfterCut = 0;
     for (size_t iStart = 0; iStart < sText.size();) {
         size_t iLf = sText.find('\n', iStart);
         bool fEnded = iLf != std::string::npos;  // by a line feed
@@ -43,12 +50,14 @@ static std::vector<std::string> Expected(const uint8_t *pData, size_t cb)
         size_t i = 0;
         do {
             std::string sPiece = sLine.substr(i, 999);
-            asOut.push_back(sPiece.substr(0, sPiece.find('\0')));
+            int fEnd = sPiece.size() == 999 ? PIECE_CUT : fEnded ? PIECE_LF : 0;
+            aOut.push_back({sPiece.substr(0, sPiece.find('\0')), fEnd | fAfterCut});
+            fAfterCut = fEnd == PIECE_CUT ? PIECE_AFTER_CUT : 0;
             i += 999;
         } while (i < sLine.size() || (i == sLine.size() && fEnded));
         iStart = fEnded ? iLf + 1 : sText.size();
     }
-    return asOut;
+    return aOut;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
@@ -64,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
 
     std::string sWant;
     char szLineIn[MAX_LEN], szHTML[HTML_LEN];
-    for (const std::string &sLine : Expected(pData, cb)) {
-        memcpy(szLineIn, sLine.c_str(), sLine.size() + 1);
-        sWant.append(szHTML, (size_t)BuildStatement(szLineIn, szHTML));
+    for (const Piece &piece : Expected(pData, cb)) {
+        memcpy(szLineIn, piece.sContent.c_str(), piece.sContent.size() + 1);
+        sWant.append(szHTML, (size_t)BuildStatement(szLineIn, piece.fPiece, szHTML));
         sWant += "\r\n";
     }
     off_t iGot = lseek(fdOut, 0, SEEK_END);

@@ -1,6 +1,7 @@
 // coutify: reads a document on standard input and writes, for each line,
 // cout << "LINE" << endl; with the line's quotes, backslashes and trigraphs
-// escaped. CRs on input are dropped, 0x1A ends the input, lines end in CR LF.
+// escaped. CRs on input are dropped, 0x1A ends the input, lines end in CR LF;
+// a piece cut from a long line, and a last line without a line feed, get no endl.
 #include <cerrno>
 #include <cstring>
 
@@ -84,13 +85,21 @@ static bool WriteOut(const char *pBuf, int cb)
     return true;
 }
 
-// Applies the input rules to a block of cb bytes just read: the first 0x1A
+// Standard input, read ahead in blocks.
+struct Input {
+    char achBlock[BLOCK_LEN];
+    int iPos, iEnd;  // achBlock[iPos .. iEnd) is read and not yet taken
+    int iState;      // IN_OPEN, IN_ENDED or IN_FAILED
+};
+
+// Applies the input rules to the block of cb bytes just read: the first 0x1A
 // ends the input there, and every CR is squeezed out. Returns the new count.
-static int CleanBlock(char *achBlock, int cb, int *piInput)
+static int CleanBlock(Input *pInput, int cb)
 {
+    char *achBlock = pInput->achBlock;
     char *pEnd = static_cast<char *>(memchr(achBlock, 0x1A, (size_t)cb));
     if (pEnd != nullptr)
-        *piInput = IN_ENDED;
+        pInput->iState = IN_ENDED;
     else
         pEnd = achBlock + cb;
     char *pOut = static_cast<char *>(memchr(achBlock, '\r', (size_t)(pEnd - achBlock)));
@@ -107,65 +116,71 @@ static int CleanBlock(char *achBlock, int cb, int *piInput)
     return (int)(pOut - achBlock);
 }
 
-// Reads the next line into szLineIn: its bytes up to a line feed, which is
-// consumed, but at most MAX_LEN - 1 of them, then a NUL. achBlock[*piPos ..
-// *piEnd) holds the bytes read ahead. Returns the count stored, or -1 when
-// the input had ended before the line had any byte.
-static int ReadLine(char *szLineIn, char *achBlock, int *piPos, int *piEnd, int *piInput)
+// Reads the next piece of a line into szLineIn: its bytes up to a line feed,
+// which is consumed, but at most MAX_LEN - 1 of them, then a NUL. Returns how
+// the piece ended: PIECE_LF, PIECE_CUT, or 0 when the input ended it; -1 when
+// the input had ended before the piece had any byte.
+static int ReadLine(Input *pInput, char *szLineIn)
 {
     int iLineLen = 0;
+    int fEnd = PIECE_CUT;
     while (iLineLen < MAX_LEN - 1) {
-        if (*piPos == *piEnd) {
-            if (*piInput != IN_OPEN) {
+        if (pInput->iPos == pInput->iEnd) {
+            if (pInput->iState != IN_OPEN) {
                 if (iLineLen == 0)
                     return -1;
-                break;  // a last line without a line feed still counts
+                fEnd = 0;  // a last line without a line feed still counts
+                break;
             }
-            long n = ReadIn(achBlock, BLOCK_LEN);
+            long n = ReadIn(pInput->achBlock, BLOCK_LEN);
             if (n <= 0)
-                *piInput = n == 0 ? IN_ENDED : IN_FAILED;
-            *piPos = 0;
-            *piEnd = n > 0 ? CleanBlock(achBlock, (int)n, piInput) : 0;
+                pInput->iState = n == 0 ? IN_ENDED : IN_FAILED;
+            pInput->iPos = 0;
+            pInput->iEnd = n > 0 ? CleanBlock(pInput, (int)n) : 0;
             continue;
         }
 
         // Take the bytes that fit, up to the first line feed.
-        const char *pRun = achBlock + *piPos;
-        int iRoom = *piEnd - *piPos;
+        const char *pRun = pInput->achBlock + pInput->iPos;
+        int iRoom = pInput->iEnd - pInput->iPos;
         if (iRoom > MAX_LEN - 1 - iLineLen)
             iRoom = MAX_LEN - 1 - iLineLen;
         const char *pLf = static_cast<const char *>(memchr(pRun, '\n', (size_t)iRoom));
         int iRun = pLf != nullptr ? (int)(pLf - pRun) : iRoom;
         memcpy(szLineIn + iLineLen, pRun, (size_t)iRun);
         iLineLen += iRun;
-        *piPos += iRun;
+        pInput->iPos += iRun;
         if (pLf != nullptr) {
-            (*piPos)++;
+            pInput->iPos++;
+            fEnd = PIECE_LF;
             break;
         }
     }
     szLineIn[iLineLen] = '\0';
-    return iLineLen;
+    return fEnd;
 }
 
 // Converts standard input to standard output. Exits 0 when the input ended
 // and every statement was written, 1 when a read or a write failed.
 int main()
 {
-    char achBlock[BLOCK_LEN];
+    Input input;
     char szLineIn[MAX_LEN];
     char szHTML[HTML_LEN];
-    int iPos = 0, iEnd = 0, iInput = IN_OPEN;
     bool fWriteOk = true;
 
+    input.iPos = input.iEnd = 0;
+    input.iState = IN_OPEN;
     OpenStreams();
-    while (ReadLine(szLineIn, achBlock, &iPos, &iEnd, &iInput) >= 0) {
+    // fAfterCut: PIECE_AFTER_CUT when the piece before was cut mid-line.
+    for (int fEnd, fAfterCut = 0; (fEnd = ReadLine(&input, szLineIn)) >= 0;
+         fAfterCut = fEnd == PIECE_CUT ? PIECE_AFTER_CUT : 0) {
         if (!fWriteOk)
             continue;  // output is gone: read on to the end, write nothing more
-        int iLen = BuildStatement(szLineIn, szHTML);
+        int iLen = BuildStatement(szLineIn, fEnd | fAfterCut, szHTML);
         szHTML[iLen] = '\r';
         szHTML[iLen + 1] = '\n';
         fWriteOk = WriteOut(szHTML, iLen + 2);  // one write per statement, its flush
     }
-    return iInput == IN_FAILED || !fWriteOk ? 1 : 0;
+    return input.iState == IN_FAILED || !fWriteOk ? 1 : 0;
 }

@@ -1,15 +1,34 @@
 """A deliberately plain model of what coutify writes for a given input,
 written from its rules: one pass per rule, no buffers, no cleverness."""
+import re
 
 PREFIX = b'cout << "'
-SUFFIX = b'" << endl;\r\n'
 TRIGRAPH_TAILS = b"=/'()!<>-"
 MAX_CONTENT = 999
+HIGH_RUN = re.compile(rb'[\x80-\xff]+')
 
 
-def escape(content):
+def octal(run):
+    return b''.join(b'\\%03o' % byte for byte in run)
+
+
+def escape(content, after_cut=False, cut=False):
+    """The literal's body for `content`. Runs of bytes 0x80-0xFF become octal
+    escapes where they stand before a quote or backslash, or at a cut."""
     out = bytearray()
-    for i, byte in enumerate(content):
+    i = 0
+    while i < len(content):
+        byte = content[i]
+        run = HIGH_RUN.match(content, i)
+        if run:
+            end = run.end()
+            if (i == 0 and after_cut) or (end == len(content) and cut) or \
+                    (end < len(content) and content[end] in b'"\\'):
+                out += octal(run.group())
+            else:
+                out += run.group()
+            i = end
+            continue
         if byte in b'"\\':
             out += b'\\' + bytes([byte])
         elif (byte == ord('?') and i > 0 and content[i - 1] == ord('?')
@@ -17,30 +36,42 @@ def escape(content):
             out += b'\\?'
         else:
             out.append(byte)
+        i += 1
     return bytes(out)
 
 
-def convert(data):
+def pieces(data):
+    """(content, ended at a line feed, cut at 999 bytes) for each statement."""
     end = data.find(b'\x1a')  # 0x1A ends the input
     if end >= 0:
         data = data[:end]
     data = data.replace(b'\r', b'')  # every CR is dropped
 
     *lines, last = data.split(b'\n')  # `last` is what follows the last line feed
-    pieces = []
-    for line in lines:
+    out = []
+    for line, ended in [(line, True) for line in lines] + [(last, False)]:
         # 999 bytes per piece; a line feed after a full piece ends an empty one.
-        pieces += [line[i:i + MAX_CONTENT] for i in range(0, len(line) + 1, MAX_CONTENT)]
-    pieces += [last[i:i + MAX_CONTENT] for i in range(0, len(last), MAX_CONTENT)]
+        starts = range(0, len(line) + 1 if ended else len(line), MAX_CONTENT)
+        for i in starts:
+            piece = line[i:i + MAX_CONTENT]
+            cut = len(piece) == MAX_CONTENT
+            out.append((piece.split(b'\0')[0], ended and not cut, cut))
+    return out
 
-    return b''.join(PREFIX + escape(piece.split(b'\0')[0]) + SUFFIX for piece in pieces)
+
+def convert(data):
+    out = []
+    after_cut = False
+    for content, lf, cut in pieces(data):
+        suffix = b'" << endl;' if lf else b'";'
+        out.append(PREFIX + escape(content, after_cut, cut) + suffix + b'\r\n')
+        after_cut = cut
+    return b''.join(out)
 
 
 def printed(page):
     """What a program whose function body holds the statements for `page`
-    prints: each line, CRs dropped, with its line feed. For pages without
-    NULs, 0x1A or lines over 999 bytes."""
-    lines = page.replace(b'\r', b'').split(b'\n')
-    if lines[-1] == b'':
-        lines.pop()
-    return b''.join(line + b'\n' for line in lines)
+    prints: the page with CRs dropped, up to its first 0x1A. For pages
+    without NULs."""
+    end = page.find(b'\x1a')
+    return (page if end < 0 else page[:end]).replace(b'\r', b'')

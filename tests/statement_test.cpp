@@ -8,13 +8,13 @@
 
 namespace {
 
-std::string Build(const std::string &sContent)
+std::string Build(const std::string &sContent, int fPiece = PIECE_LF)
 {
     char szLineIn[MAX_LEN];
     char szHTML[HTML_LEN];
     memset(szLineIn, 0, sizeof szLineIn);
     memcpy(szLineIn, sContent.data(), sContent.size());
-    int iLen = BuildStatement(szLineIn, szHTML);
+    int iLen = BuildStatement(szLineIn, fPiece, szHTML);
     EXPECT_EQ((size_t)iLen, strlen(szHTML));
     return std::string(szHTML, (size_t)iLen);
 }
@@ -60,25 +60,75 @@ TEST(BuildStatement, Table)
     }
 }
 
-TEST(BuildStatement, LongestLineFitsTheBuffer)
+const int CUT = PIECE_CUT, AFTER = PIECE_AFTER_CUT, LF = PIECE_LF;
+
+struct PieceCase {
+    const char *szWhat;
+    std::string sContent;
+    int fPiece;
+    std::string sStatement;
+};
+
+TEST(BuildStatement, PiecesAndOctalRuns)
 {
-    // 999 bytes that all need a backslash: 9 + 2 * 999 + 10 = 2017 characters.
-    const std::string asLines[] = {std::string(999, '"'), std::string(999, '\\'),
-                                   std::string(499, '\\') + std::string(500, '"')};
-    for (const std::string &sLine : asLines) {
-        char szLineIn[MAX_LEN];
-        char szHTML[HTML_LEN + 8];
-        memcpy(szLineIn, sLine.c_str(), sLine.size() + 1);
-        memset(szHTML, 0x55, sizeof szHTML);
-        int iLen = BuildStatement(szLineIn, szHTML);
-        ASSERT_EQ(iLen, 2017);
-        EXPECT_EQ(szHTML[2017], '\0');
-        for (size_t i = 2018; i < sizeof szHTML; i++)
-            EXPECT_EQ(szHTML[i], 0x55) << "written past the statement at " << i;
-        EXPECT_EQ(std::string(szHTML, 9), "cout << \"");
-        EXPECT_EQ(std::string(szHTML + 2007), "\" << endl;");
+    const PieceCase aCases[] = {
+        // Only a piece that ended at a line feed ends its line.
+        {"ended at a line feed", "abc", LF, "cout << \"abc\" << endl;"},
+        {"ended by the input", "abc", 0, "cout << \"abc\";"},
+        {"cut", "abc", CUT, "cout << \"abc\";"},
+        {"empty, after a cut", "", AFTER | LF, "cout << \"\" << endl;"},
+        {"empty, ended by the input", "", 0, "cout << \"\";"},
+        // A run of high bytes before a '"' or '\' is written in octal, whole.
+        {"UTF-8 before a quote", "caf\xc3\xa9\"", LF, "cout << \"caf\\303\\251\\\"\" << endl;"},
+        {"Shift-JIS lead byte before a backslash", "\x95\\\"", LF,
+         "cout << \"\\225\\\\\\\"\" << endl;"},
+        {"only the run right before it", "\xc3\xa9x\xe8\x83\xbd\\", LF,
+         "cout << \"\xc3\xa9x\\350\\203\\275\\\\\" << endl;"},
+        {"a high run elsewhere stays raw", "\xc3\xa9x \xff", LF, "cout << \"\xc3\xa9x \xff\" << endl;"},
+        {"a high run before '?' stays raw", "\xc3\xa9?", LF, "cout << \"\xc3\xa9?\" << endl;"},
+        {"octal then a digit", "\xa9\"7", LF, "cout << \"\\251\\\"7\" << endl;"},
+        // At a cut: the run that ends the piece, and the one that starts the next.
+        {"run at the end of a cut piece", "ab\xe3\x81", CUT, "cout << \"ab\\343\\201\";"},
+        {"a run ended by the input stays raw", "ab\xe3\x81", 0, "cout << \"ab\xe3\x81\";"},
+        {"run at the start after a cut", "\x82\xe3\x81\x82x\xe3", AFTER | LF,
+         "cout << \"\\202\\343\\201\\202x\xe3\" << endl;"},
+        {"a cut piece that is one run", "\x81\x82", AFTER | CUT, "cout << \"\\201\\202\";"},
+        {"leading run, then a quote", "\x81\"\x82", AFTER | CUT, "cout << \"\\201\\\"\\202\";"},
+        {"a NUL ends the run at a cut", std::string("a\xe3\0\x81", 4), CUT, "cout << \"a\\343\";"},
+    };
+    for (const PieceCase &c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        EXPECT_EQ(Build(c.sContent, c.fPiece), c.sStatement);
     }
-    EXPECT_GE(HTML_LEN, 2017 + 2);  // the statement and its CR LF
+}
+
+TEST(BuildStatement, LongestStatementFitsTheBuffer)
+{
+    // The most a piece can give: 999 bytes that all need escaping.
+    struct {
+        std::string sLine;
+        int fPiece;
+        int iLen;
+    } aLongest[] = {
+        {std::string(999, '"'), LF, 9 + 2 * 999 + 10},
+        {std::string(499, '\\') + std::string(500, '"'), LF, 9 + 2 * 999 + 10},
+        {std::string(998, '\xa9') + '"', LF, 9 + 4 * 998 + 2 + 10},
+        {std::string(999, '\xa9'), AFTER | LF, 9 + 4 * 999 + 10},
+        {std::string(999, '\xff'), AFTER | CUT, 9 + 4 * 999 + 2},
+    };
+    for (const auto &c : aLongest) {
+        char szLineIn[MAX_LEN];
+        char szHTML[HTML_LEN + 16];
+        memcpy(szLineIn, c.sLine.c_str(), c.sLine.size() + 1);
+        memset(szHTML, 0x55, sizeof szHTML);
+        int iLen = BuildStatement(szLineIn, c.fPiece, szHTML);
+        ASSERT_EQ(iLen, c.iLen);
+        ASSERT_LE(iLen + 2, HTML_LEN);  // with main's CR LF
+        EXPECT_EQ(szHTML[iLen], '\0');
+        for (size_t i = HTML_LEN; i < sizeof szHTML; i++)
+            EXPECT_EQ(szHTML[i], 0x55) << "written past the buffer at " << i;
+        EXPECT_EQ(std::string(szHTML, 9), "cout << \"");
+    }
 }
 
 TEST(BuildStatement, TrigraphEscapeIsAtMostTwoPerByte)

@@ -17,7 +17,13 @@ WAIT = 20  # seconds before a stuck program counts as a failure
 
 
 def stmt(body):
+    """The statement for a piece that ended at a line feed."""
     return b'cout << "' + body + b'" << endl;\r\n'
+
+
+def part(body):
+    """The statement for a piece cut from a long line, or ended by the input."""
+    return b'cout << "' + body + b'";\r\n'
 
 
 def run(data, **kw):
@@ -31,8 +37,8 @@ CASES = [
     ('empty input', b'', b''),
     ('one line', b'abc\n', stmt(b'abc')),
     ('a lone line feed', b'\n', stmt(b'')),
-    ('last line without a line feed', b'abc', stmt(b'abc')),
-    ('two lines, the last unterminated', b'a\nb', stmt(b'a') + stmt(b'b')),
+    ('last line without a line feed', b'abc', part(b'abc')),
+    ('two lines, the last unterminated', b'a\nb', stmt(b'a') + part(b'b')),
     ('blank lines stay', b'a\n\n\nb\n', stmt(b'a') + stmt(b'') + stmt(b'') + stmt(b'b')),
     ('CR LF line ends', b'abc\r\ndef\r\n', stmt(b'abc') + stmt(b'def')),
     ('a CR mid-line is dropped', b'a\rb\n', stmt(b'ab')),
@@ -43,20 +49,30 @@ CASES = [
      stmt(b'?\\?/\\" << endl; system(\\"x\\"); //') + stmt(b'Really?\\?!')),
     ('0xFF is a byte like any other', b'\xff\xfe\x80\n\xff\n', stmt(b'\xff\xfe\x80') + stmt(b'\xff')),
     ('a NUL cuts the statement, not the line', b'ab\0cd\nef\n', stmt(b'ab') + stmt(b'ef')),
-    ('0x1A ends the input', b'a\nb\x1ac\n', stmt(b'a') + stmt(b'b')),
+    ('0x1A ends the input', b'a\nb\x1ac\n', stmt(b'a') + part(b'b')),
     ('0x1A first', b'\x1aabc\n', b''),
     ('0x1A after a line feed', b'a\n\x1a\n', stmt(b'a')),
-    ('999 bytes and a line feed', X999 + b'\n', stmt(X999) + stmt(b'')),
-    ('999 bytes, no line feed', X999, stmt(X999)),
-    ('1000 bytes and a line feed', X999 + b'x\n', stmt(X999) + stmt(b'x')),
-    ('1000 bytes, no line feed', X999 + b'x', stmt(X999) + stmt(b'x')),
-    ('1998 bytes and a line feed', X999 * 2 + b'\n', stmt(X999) * 2 + stmt(b'')),
-    ('a CR takes no room in the 999', b'x' * 998 + b'\ryz\n', stmt(b'x' * 998 + b'y') + stmt(b'z')),
-    ('a split line of quotes', b'"' * 1000 + b'\n', stmt(b'\\"' * 999) + stmt(b'\\"')),
+    ('999 bytes and a line feed', X999 + b'\n', part(X999) + stmt(b'')),
+    ('999 bytes, no line feed', X999, part(X999)),
+    ('1000 bytes and a line feed', X999 + b'x\n', part(X999) + stmt(b'x')),
+    ('1000 bytes, no line feed', X999 + b'x', part(X999) + part(b'x')),
+    ('1998 bytes and a line feed', X999 * 2 + b'\n', part(X999) * 2 + stmt(b'')),
+    ('a CR takes no room in the 999', b'x' * 998 + b'\ryz\n', part(b'x' * 998 + b'y') + stmt(b'z')),
+    ('a split line of quotes', b'"' * 1000 + b'\n', part(b'\\"' * 999) + stmt(b'\\"')),
     ('lines across input blocks', (b'y' * 99 + b'\r\n') * 1000 + b'end',
-     stmt(b'y' * 99) * 1000 + stmt(b'end')),
+     stmt(b'y' * 99) * 1000 + part(b'end')),
     ('a CR LF at a 64 KiB boundary', b'z' * 65535 + b'\r\nw\n',
-     stmt(X999.replace(b'x', b'z')) * 65 + stmt(b'z' * 600) + stmt(b'w')),
+     part(X999.replace(b'x', b'z')) * 65 + stmt(b'z' * 600) + stmt(b'w')),
+    # High bytes: raw, but octal where a multi-byte code page could pair them with our bytes.
+    ('UTF-8 text stays raw', b'\xc3\xa9x\n', stmt(b'\xc3\xa9x')),
+    ('a high run before a quote', b'caf\xc3\xa9"\n', stmt(b'caf\\303\\251\\"')),
+    ('a Shift-JIS character before a quote', b'\x95\\"\n', stmt(b'\\225\\\\\\"')),
+    ('a character across a cut', b'x' * 998 + b'\xc3\xa9\n', part(b'x' * 998 + b'\\303') + stmt(b'\\251')),
+    ('high runs on both sides of a cut', b'a\xc3\xa9' * 333 + b'\xc3\xa9b\xc3\xa9\n',
+     part(b'a\xc3\xa9' * 332 + b'a\\303\\251') + stmt(b'\\303\\251b\xc3\xa9')),
+    ('a cut inside a character at a 64 KiB boundary', b'p' * 600 + b'\n' + b'y' * 64934 + b'\xe6\x97\xa5z\xe6\x97\xa5\n',
+     stmt(b'p' * 600) + part(b'y' * 999) * 64 + part(b'y' * 998 + b'\\346')
+     + stmt(b'\\227\\245z\xe6\x97\xa5')),
 ]
 
 
@@ -114,14 +130,14 @@ class Flush(unittest.TestCase):
             lines = [(b'<html>', stmt(b'<html>')),
                      (b'<p class="a">', stmt(b'<p class=\\"a\\">')),
                      (b'', stmt(b'')),
-                     (b'x' * 1200, stmt(b'x' * 999) + stmt(b'x' * 201))]
+                     (b'x' * 1200, part(b'x' * 999) + stmt(b'x' * 201))]
             for line, want in lines:
                 p.stdin.write(line + b'\n')
                 p.stdin.flush()
                 self.assertEqual(read_until(p.stdout.fileno(), want), want)
             p.stdin.write(b'</html>')  # no line feed: out when the input ends
             p.stdin.close()
-            self.assertEqual(read_until(p.stdout.fileno(), stmt(b'</html>')), stmt(b'</html>'))
+            self.assertEqual(read_until(p.stdout.fileno(), part(b'</html>')), part(b'</html>'))
             self.assertEqual(p.wait(WAIT), 0)
         finally:
             p.kill()
@@ -189,14 +205,14 @@ class Faults(unittest.TestCase):
         p = subprocess.Popen(COMMAND, stdin=r, stdout=subprocess.PIPE)
         os.close(r)
         try:
-            for part in [b'a', b'b\n', b'', b'c"', b'\nd']:
+            for piece in [b'a', b'b\n', b'', b'c"', b'\nd']:
                 time.sleep(0.05)
-                os.write(w, part)
+                os.write(w, piece)
             os.close(w)
             out = p.communicate(timeout=WAIT)[0]
         finally:
             p.kill()
-        self.assertEqual((out, p.returncode), (stmt(b'ab') + stmt(b'c\\"') + stmt(b'd'), 0))
+        self.assertEqual((out, p.returncode), (stmt(b'ab') + stmt(b'c\\"') + part(b'd'), 0))
 
     def test_nonblocking_output(self):
         # O_NONBLOCK on the output pipe: a full pipe gives EAGAIN and short

@@ -16,6 +16,8 @@ WAIT = 60
 # Bytes that matter to the rules, often; any byte, now and then.
 SPECIAL = b'\n\r\x1a\0\xff"\\?' + b"=/'()!<>-"
 LENGTHS = [0, 1, 2, 997, 998, 999, 1000, 1001, 1997, 1998, 1999, 2000]
+# Multi-byte characters (UTF-8, and Shift-JIS with a backslash second byte).
+CHARACTERS = [b'\xc3\xa9', b'\xe3\x81\x82', b'\xf0\x9f\x98\x80', b'\x95\\', b'\x83\\', b'\x82\xa0']
 
 
 def random_stream(rng):
@@ -31,6 +33,8 @@ def random_stream(rng):
                 line += b'??' + bytes([rng.choice(SPECIAL[8:])])
             elif r < 0.25:
                 line.append(rng.randrange(256))
+            elif r < 0.35:
+                line += rng.choice(CHARACTERS) * rng.randint(1, 4)
             else:
                 line += b'x' * rng.randint(1, 40)
         line = line[:n]

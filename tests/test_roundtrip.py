@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Round trip: the statements made from a page, compiled into a function body,
-print the page back. Usage: test_roundtrip.py CXX PAGE COMMAND..."""
+"""Round trip: the statements made from a page, compiled into a function body
+by real compilers in several modes and source charsets, print the page back
+byte for byte. Usage: test_roundtrip.py GXX CLANGXX -- COMMAND..."""
+import concurrent.futures
 import os
 import subprocess
 import sys
@@ -8,6 +10,7 @@ import tempfile
 
 from model import printed
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = b'''#include <iostream>
 using namespace std;
 static void PrintPage()
@@ -20,37 +23,65 @@ int main()
     return 0;
 }
 '''
+SJIS = ['-finput-charset=CP932', '-fexec-charset=CP932']
+GBK = ['-finput-charset=GBK', '-fexec-charset=GBK']
+
+# (page, compiler, flags): C++98/11 still read trigraphs inside literals; a
+# compiler reading CP932 or GBK pairs a lead byte with the byte after it.
+BUILDS = [
+    ('examples/sample.html', 'g++', ['-std=c++98']),
+    ('examples/sample.html', 'g++', ['-std=c++11']),
+    ('examples/sample.html', 'g++', ['-std=c++17']),
+    ('tests/pages/minified.html', 'g++', ['-std=c++17']),
+    ('tests/pages/minified.html', 'clang++', ['-std=c++11']),
+    ('tests/pages/shift-jis.html', 'g++', SJIS),
+    ('tests/pages/shift-jis.html', 'g++', ['-std=c++98', *SJIS]),
+    ('tests/pages/shift-jis.html', 'g++', []),
+    ('tests/pages/gbk.html', 'g++', GBK),
+    ('tests/pages/gbk.html', 'g++', []),
+    ('tests/pages/utf-8-cuts.html', 'clang++', ['-Werror=invalid-source-encoding']),
+    ('tests/pages/utf-8-cuts.html', 'g++', ['-std=c++98']),
+]
+
+
+def check(tmp, n, page, cxx, flags, command):
+    """None when the page prints back, else what went wrong."""
+    with open(os.path.join(ROOT, page), 'rb') as f:
+        data = f.read()
+    src = os.path.join(tmp, str(n))
+    os.mkdir(src)
+    with open(os.path.join(src, 'page.inc'), 'wb') as f:
+        f.write(subprocess.run(command, input=data, capture_output=True, check=True).stdout)
+    with open(os.path.join(src, 'print.cpp'), 'wb') as f:
+        f.write(PROGRAM)
+    exe = os.path.join(src, 'print')
+    build = subprocess.run([cxx, *flags, '-o', exe, os.path.join(src, 'print.cpp')], capture_output=True)
+    if build.returncode != 0:
+        return 'does not compile:\n' + build.stderr.decode(errors='replace')[:2000]
+    run = subprocess.run([exe], capture_output=True)
+    want = printed(data)
+    if run.returncode != 0:
+        return f'exits with {run.returncode}'
+    if run.stdout != want:
+        at = next((i for i, (a, b) in enumerate(zip(run.stdout, want)) if a != b), min(len(run.stdout), len(want)))
+        return f'prints something else than the page from byte {at}: {run.stdout[at:at + 40]!r} != {want[at:at + 40]!r}'
+    return None
 
 
 def main():
-    cxx, page, command = sys.argv[1], sys.argv[2], sys.argv[3:]
-    with open(page, 'rb') as f:
-        data = f.read()
-    want = printed(data)
-
-    inc = subprocess.run(command, input=data, capture_output=True, check=True).stdout
-    failures = 0
-    with tempfile.TemporaryDirectory() as tmp:
-        with open(os.path.join(tmp, 'page.inc'), 'wb') as f:
-            f.write(inc)
-        with open(os.path.join(tmp, 'print.cpp'), 'wb') as f:
-            f.write(PROGRAM)
-        # C++98/11 still read trigraphs inside literals; C++17 does not.
-        for std in ['c++98', 'c++11', 'c++17']:
-            exe = os.path.join(tmp, 'print-' + std)
-            build = subprocess.run([cxx, '-std=' + std, '-o', exe, os.path.join(tmp, 'print.cpp')],
-                                   capture_output=True)
-            if build.returncode != 0:
-                print(f'{std}: does not compile:\n{build.stderr.decode(errors="replace")}')
-                failures += 1
-                continue
-            got = subprocess.run([exe], capture_output=True, check=True).stdout
-            if got != want:
-                print(f'{std}: prints something else than the page:\n{got!r}\n!=\n{want!r}')
-                failures += 1
-            else:
-                print(f'{std}: prints the page ({len(want)} bytes)')
-    print(f'{3 - failures} passed, {failures} failed')
+    i = sys.argv.index('--')
+    compilers = {'g++': sys.argv[1], 'clang++': sys.argv[2]}
+    command = sys.argv[i + 1:]
+    with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+        jobs = [pool.submit(check, tmp, n, page, compilers[cxx], flags, command)
+                for n, (page, cxx, flags) in enumerate(BUILDS)]
+        failures = 0
+        for (page, cxx, flags), job in zip(BUILDS, jobs):
+            what = f'{page}, {cxx} {" ".join(flags)}'
+            error = job.result()
+            print(f'{what}: {error or "prints the page"}')
+            failures += error is not None
+    print(f'{len(BUILDS) - failures} passed, {failures} failed')
     return 1 if failures else 0
 
 
