@@ -25,7 +25,7 @@ FLOOR = os.path.join(OUT, 'floor')
 PEERS = os.path.join(ROOT, 'bench', 'peers.sh')
 REPORT = os.path.join(ROOT, 'docs', 'benchmarks.md')
 
-TARGETS = {'floor': 1.10, 'peer': 1.3, 'ipb': 4.0, 'rss_kib': 256}
+TARGETS = {'floor': 1.10, 'peer': 1.5, 'ipb': 4.0, 'rss_kib': 256}
 
 
 def sh(*args, **kw):
@@ -110,17 +110,29 @@ def peak_rss_kib(doc):
 
 
 def instructions(doc):
-    """Total callgrind instructions, and their split by function (summed over
-    the source files that callgrind names for each)."""
+    """Total callgrind instructions, and their split between the program's two
+    source files and the C library's functions. The count is taken on a copy
+    built with -g, which changes no code, so that inlined code keeps its file."""
+    build_dir = os.path.join(OUT, 'build-g')
+    sh('cmake', '-S', ROOT, '-B', build_dir, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_CXX_FLAGS=-g',
+       stdout=subprocess.DEVNULL)
+    sh('cmake', '--build', build_dir, '--target', 'coutify', stdout=subprocess.DEVNULL)
     cg = os.path.join(OUT, 'callgrind.out')
     with open(doc, 'rb') as f:
-        p = subprocess.run(['valgrind', '--tool=callgrind', f'--callgrind-out-file={cg}', COUTIFY], stdin=f,
+        p = subprocess.run(['valgrind', '--tool=callgrind', f'--callgrind-out-file={cg}',
+                            os.path.join(build_dir, 'coutify')], stdin=f,
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True, text=True)
     total = int(re.search(r'Collected : (\d+)', p.stderr).group(1))
     report = subprocess.run(['callgrind_annotate', cg], capture_output=True, text=True, check=True).stdout
     split = {}
-    for m in re.finditer(r'^\s*([\d,]+) \([ \d.]+%\)\s+\S*?:([^\s(]+)', report, re.M):
-        name = m.group(2)
+    for m in re.finditer(r'^\s*([\d,]+) \([ \d.]+%\)\s+(\S*?):([^\s(]+)', report, re.M):
+        path, name = m.group(2), m.group(3)
+        if path.endswith(('src/statement.cpp', 'emmintrin.h')):
+            name = 'the statement builder, `src/statement.cpp` (its SSE2 scan included)'
+        elif path.endswith('src/main.cpp') or path.startswith('/usr/include/'):
+            name = 'the line read, the loop and the writes, `src/main.cpp`'
+        else:
+            name = f'`{name}`'
         split[name] = split.get(name, 0) + int(m.group(1).replace(',', ''))
     return total, split
 
@@ -193,10 +205,10 @@ def main():
     with open(small, 'rb') as f:
         small_lines = f.read().count(b'\n')
     lines += ['', f'Where the instructions go, on the first 2 MB ({small_lines} lines):', '',
-              '| function | instructions per input byte | per line |', '|---|---:|---:|']
+              '| where | instructions per input byte | per line |', '|---|---:|---:|']
     for name, n in sorted(split.items(), key=lambda kv: -kv[1]):
         if n / small_size >= 0.05:
-            lines.append(f'| `{name}` | {n / small_size:.2f} | {n / small_lines:.0f} |')
+            lines.append(f'| {name} | {n / small_size:.2f} | {n / small_lines:.0f} |')
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):
         with open(notes) as f:

@@ -1,12 +1,15 @@
 // libFuzzer target for the statement builder: any content, in any kind of
 // piece, gives a statement that fits its buffer, that a compiler reads back as
 // that content, and in which no raw byte 0x80-0xFF stands where a multi-byte
-// code page could pair it with a byte of ours.
+// code page could pair it with a byte of ours; the SSE2 and the plain scan
+// give the same statement.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "coutify.h"
+
+int BuildStatementPortable(const char *szLineIn, int fPiece, char *szHTML);  // the plain path
 
 static void Check(bool f)
 {
@@ -30,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     pData++;
     cb--;
 
-    char szLineIn[MAX_LEN];
+    char szLineIn[MAX_LEN] = {};
     char szHTML[HTML_LEN];
     size_t iLen = cb < MAX_LEN - 1 ? cb : MAX_LEN - 1;
     memcpy(szLineIn, pData, iLen);
@@ -38,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     size_t iContent = strlen(szLineIn);  // the content ends at the first NUL
 
     int iOut = BuildStatement(szLineIn, fPiece, szHTML);
+    char szPortable[HTML_LEN];
+    Check(BuildStatementPortable(szLineIn, fPiece, szPortable) == iOut && memcmp(szPortable, szHTML, (size_t)iOut + 1) == 0);
     const char *szSuffix = (fPiece & PIECE_LF) ? "\" << endl;" : "\";";
     int iSuffix = (int)strlen(szSuffix);
     Check(iOut >= 9 + iSuffix && iOut + 2 <= HTML_LEN && szHTML[iOut] == '\0');

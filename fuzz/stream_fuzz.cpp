@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     Check(iStatus == 0);
 
     std::string sWant;
-    char szLineIn[MAX_LEN], szHTML[HTML_LEN];
+    char szLineIn[MAX_LEN] = {}, szHTML[HTML_LEN];
     for (const Piece &piece : Expected(pData, cb)) {
         memcpy(szLineIn, piece.sContent.c_str(), piece.sContent.size() + 1);
         sWant.append(szHTML, (size_t)BuildStatement(szLineIn, piece.fPiece, szHTML));

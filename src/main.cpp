@@ -165,7 +165,7 @@ static int ReadLine(Input *pInput, char *szLineIn)
 int main()
 {
     Input input;
-    char szLineIn[MAX_LEN];
+    char szLineIn[MAX_LEN] = {};  // the builder reads past the NUL, so no byte stays undefined
     char szHTML[HTML_LEN];
     bool fWriteOk = true;
 

@@ -3,6 +3,13 @@
 
 #include "coutify.h"
 
+// The scan takes 16 bytes at a time with SSE2 where the target has it;
+// COUTIFY_PORTABLE keeps it to the plain path, which the i686 build takes.
+#if defined(__SSE2__) && !defined(COUTIFY_PORTABLE)
+#define COUTIFY_SSE2 1
+#include <emmintrin.h>
+#endif
+
 // "??" and one of these make a trigraph, which C++98/11/14 compilers replace
 // even inside a string literal ("??/" is a backslash); a "\?" in the middle
 // keeps it apart.
@@ -16,9 +23,26 @@ static bool IsHigh(char ch)
     return (unsigned char)ch >= 0x80;
 }
 
+#ifdef COUTIFY_SSE2
+// Copies the 16 bytes at pIn to pOut; bit i of the result is set where byte
+// i is a '"', '\', '?' or NUL.
+static unsigned CopyBlock(const char *pIn, char *pOut)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pIn));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pOut), v);
+    __m128i vQuotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    __m128i vOthers = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('?')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return (unsigned)_mm_movemask_epi8(_mm_or_si128(vQuotes, vOthers));
+}
+
+// A block stored at input offset i <= MAX_LEN - 16 lands where at most
+// 9 + 4 * i bytes of statement stand before it.
+static_assert(9 + 4 * (MAX_LEN - 16) + 16 <= HTML_LEN, "szHTML too small for the 16-byte stores");
+#endif
+
 // Copies the bytes of pIn before its first '"', '\', '?' or NUL to pOut;
 // returns their count.
-static size_t CopyPlain(const char *pIn, char *pOut)
+static size_t CopyRun(const char *pIn, char *pOut)
 {
     size_t iRun = strcspn(pIn, "\"\\?");
     memcpy(pOut, pIn, iRun);
@@ -39,16 +63,14 @@ static char *PutOctal(const char *p, const char *pEnd, char *pOut)
     return pOut;
 }
 
-// Rewrites as octal escapes the run of bytes 0x80-0xFF that ends at pIn and
-// starts no earlier than pRaw; those bytes are the last ones in pOut, raw.
-static char *OctalBefore(const char *pRaw, const char *pIn, char *pOut)
+// Rewrites as octal escapes the bytes 0x80-0xFF that went out raw right before
+// pOut, copied from right before pIn. An escape or the prefix ends the run.
+static char *OctalBefore(const char *pIn, char *pOut)
 {
-    if (pIn == pRaw || !IsHigh(pIn[-1]))
-        return pOut;  // the common case: no run
-    const char *pRun = pIn - 1;
-    while (pRun > pRaw && IsHigh(pRun[-1]))
+    char *pRun = pOut;
+    while (IsHigh(pRun[-1]))
         pRun--;
-    return PutOctal(pRun, pIn, pOut - (pIn - pRun));
+    return PutOctal(pIn - (pOut - pRun), pIn, pRun);
 }
 
 // Bytes 0x80-0xFF go into the literal raw, except for a run of them that a
@@ -68,26 +90,38 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
             pIn++;
         pOut = PutOctal(szLineIn, pIn, pOut);
     }
-    const char *pRaw = pIn;  // from here on, bytes were copied as they are
 
-    // Copy runs of plain bytes whole; only '"', '\' and '?' need a look.
+    // Copy runs of plain bytes whole; only '"', '\' and '?' need a look. The
+    // byte last written tells what came before: pOut[-1] is a '?' only after
+    // a '?' of the line, and high only after a raw high byte.
     for (;;) {
-        size_t iRun = CopyPlain(pIn, pOut);
+#ifdef COUTIFY_SSE2
+        // 16 bytes at a time while a block fits in szLineIn; a block is stored
+        // whole, and what follows overwrites the bytes past its first hit.
+        unsigned iHits = 0;
+        while (pIn <= szLineIn + MAX_LEN - 16 && (iHits = CopyBlock(pIn, pOut)) == 0) {
+            pIn += 16;
+            pOut += 16;
+        }
+        size_t iRun = iHits != 0 ? (size_t)__builtin_ctz(iHits) : CopyRun(pIn, pOut);
+#else
+        size_t iRun = CopyRun(pIn, pOut);
+#endif
         pOut += iRun;
         pIn += iRun;
         if (*pIn == '\0')
             break;
         if (*pIn != '?') {
-            pOut = OctalBefore(pRaw, pIn, pOut);
+            if (IsHigh(pOut[-1]))
+                pOut = OctalBefore(pIn, pOut);
             *pOut++ = '\\';
-        } else if (pIn > szLineIn && pIn[-1] == '?' && IsTrigraphTail(pIn[1])) {
+        } else if (pOut[-1] == '?' && IsTrigraphTail(pIn[1])) {
             *pOut++ = '\\';
         }
         *pOut++ = *pIn++;
-        pRaw = pIn;
     }
     if (fPiece & PIECE_CUT)
-        pOut = OctalBefore(pRaw, pIn, pOut);
+        pOut = OctalBefore(pIn, pOut);
 
     int iLen = (int)(pOut - szHTML);
     if (fPiece & PIECE_LF) {

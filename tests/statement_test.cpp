@@ -117,7 +117,7 @@ TEST(BuildStatement, LongestStatementFitsTheBuffer)
         {std::string(999, '\xff'), AFTER | CUT, 9 + 4 * 999 + 2},
     };
     for (const auto &c : aLongest) {
-        char szLineIn[MAX_LEN];
+        char szLineIn[MAX_LEN] = {};
         char szHTML[HTML_LEN + 16];
         memcpy(szLineIn, c.sLine.c_str(), c.sLine.size() + 1);
         memset(szHTML, 0x55, sizeof szHTML);
@@ -128,6 +128,22 @@ TEST(BuildStatement, LongestStatementFitsTheBuffer)
         for (size_t i = HTML_LEN; i < sizeof szHTML; i++)
             EXPECT_EQ(szHTML[i], 0x55) << "written past the buffer at " << i;
         EXPECT_EQ(std::string(szHTML, 9), "cout << \"");
+    }
+}
+
+TEST(BuildStatement, EveryPositionInTheBuffer)
+{
+    // A quote after a high byte, and a NUL, at each offset of a full line:
+    // the scan works in 16-byte blocks, and on the plain path near the end.
+    for (size_t i = 1; i < 999; i++) {
+        SCOPED_TRACE(i);
+        std::string sLine(999, 'a');
+        sLine[i - 1] = '\xe9';
+        sLine[i] = '"';
+        EXPECT_EQ(Build(sLine, CUT), "cout << \"" + std::string(i - 1, 'a') + "\\351\\\"" +
+                                         std::string(998 - i, 'a') + "\";");
+        sLine[i] = '\0';
+        EXPECT_EQ(Build(sLine), Stmt(std::string(i - 1, 'a') + "\xe9"));
     }
 }
 
