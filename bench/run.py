@@ -17,6 +17,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'build', 'bench')
@@ -25,7 +26,7 @@ FLOOR = os.path.join(OUT, 'floor')
 PEERS = os.path.join(ROOT, 'bench', 'peers.sh')
 REPORT = os.path.join(ROOT, 'docs', 'benchmarks.md')
 
-TARGETS = {'floor': 1.10, 'peer': 1.5, 'ipb': 4.0, 'rss_kib': 256}
+TARGETS = {'floor': 1.10, 'peer': 1.5, 'ipb': 4.0, 'rss_kib': 256, 'vs_include': 8.0, 'vs_bytes': 1.5}
 
 
 def sh(*args, **kw):
@@ -137,6 +138,65 @@ def instructions(doc):
     return total, split
 
 
+def seconds(*args, runs=1, **kw):
+    """The median wall time of running a command RUNS times."""
+    times = []
+    for _ in range(runs):
+        start = time.monotonic()
+        sh(*args, stdout=subprocess.DEVNULL, **kw)
+        times.append(time.monotonic() - start)
+    return sorted(times)[len(times) // 2]
+
+
+PLAIN = b'#include <iostream>\nusing namespace std;\nvoid PrintPage()\n{\n#include "page.html.inc"\n}\n'
+PROJECT = f'''cmake_minimum_required(VERSION 3.25)
+project(page CXX)
+add_subdirectory("{ROOT}" coutify)
+add_executable(page main.cpp)
+coutify_generate(TARGET page INPUT page.html FUNCTION site::PrintPage)
+'''
+
+
+def compile_times(doc):
+    """Seconds to compile a page into a program three ways: its statements in
+    an ordinary function at -O2; coutify_generate(... FUNCTION ...) in a
+    Release build (converting the page, compiling it and linking included);
+    and the page as a byte array at -O2."""
+    cxx = os.environ.get('CXX', 'c++')
+    work = os.path.join(OUT, 'compile')
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    with open(doc, 'rb') as f:
+        page = f.read()
+    with open(os.path.join(work, 'page.html'), 'wb') as f:
+        f.write(page)
+    with open(os.path.join(work, 'page.html.inc'), 'wb') as f:
+        f.write(subprocess.run([COUTIFY], input=page, capture_output=True, check=True).stdout)
+    with open(os.path.join(work, 'plain.cpp'), 'wb') as f:
+        f.write(PLAIN)
+    with open(os.path.join(work, 'bytes.cpp'), 'w') as f:
+        f.write('#include <cstdio>\nstatic const unsigned char abPage[] = {\n')
+        for i in range(0, len(page), 16):
+            f.write(','.join(str(b) for b in page[i:i + 16]) + ',\n')
+        f.write('};\nvoid PrintPage()\n{\n    fwrite(abPage, 1, sizeof abPage, stdout);\n}\n')
+    with open(os.path.join(work, 'CMakeLists.txt'), 'w') as f:
+        f.write(PROJECT)
+    with open(os.path.join(work, 'main.cpp'), 'w') as f:
+        f.write('#include "page.html.h"\nint main()\n{\n    site::PrintPage();\n}\n')
+
+    times = {'include': seconds(cxx, '-std=c++17', '-O2', '-c', 'plain.cpp', '-o', 'plain.o', cwd=work),
+             'bytes': seconds(cxx, '-std=c++17', '-O2', '-c', 'bytes.cpp', '-o', 'bytes.o', runs=3, cwd=work)}
+    build_dir = os.path.join(work, 'build')
+    sh('cmake', '-S', work, '-B', build_dir, '-DCMAKE_BUILD_TYPE=Release', stdout=subprocess.DEVNULL)
+    sh('cmake', '--build', build_dir, stdout=subprocess.DEVNULL)
+    touch = ['cmake', '-E', 'touch', os.path.join(work, 'page.html')]
+    times['function'] = seconds('sh', '-c', f'{" ".join(touch)} && cmake --build {build_dir}', runs=3)
+    out = subprocess.run([os.path.join(build_dir, 'page')], capture_output=True, check=True).stdout
+    if out != page.replace(b'\r', b''):
+        sys.exit('bench: the program made by coutify_generate does not print the page')
+    return times, page.count(b'\n')
+
+
 def machine():
     cpu = 'unknown CPU'
     try:
@@ -161,6 +221,7 @@ def main():
     print(f'bench: {size} bytes, {statements} statements; timing {runs} runs each')
     times = {sink: time_all(doc, sizes, runs, sink) for sink in ['file', 'pipe']}
     rss = {mb: peak_rss_kib(document(mb)) for mb in [1, 100]}
+    compiled, compiled_lines = compile_times(document(1.5))
     small = document(2)
     total, split = instructions(small)
     small_size = os.path.getsize(small)
@@ -209,6 +270,22 @@ def main():
     for name, n in sorted(split.items(), key=lambda kv: -kv[1]):
         if n / small_size >= 0.05:
             lines.append(f'| {name} | {n / small_size:.2f} | {n / small_lines:.0f} |')
+    ratio_include = compiled['include'] / compiled['function']
+    ratio_bytes = compiled['function'] / compiled['bytes']
+    lines += ['', '## Compiling a page into a program', '',
+              f'The page is the generated document at 1.5 MB ({compiled_lines} lines), compiled once by each '
+              f'way below with {os.environ.get("CXX", "c++")} on this machine (the two fast ones: median of 3).', '',
+              '| how | seconds | × the byte array |', '|---|---:|---:|']
+    for key, label in [('include', 'the statements `#include`d in an ordinary function, `-O2`'),
+                       ('function', '`coutify_generate(... FUNCTION ...)`, Release build: conversion, compile '
+                                    'and link'),
+                       ('bytes', 'the page as a byte array, `-O2`')]:
+        lines.append(f'| {label} | {compiled[key]:.1f} | {compiled[key] / compiled["bytes"]:.2f} |')
+    lines += ['', '| measure | target | result | |', '|---|---|---|---|',
+              f'| FUNCTION form vs the plain include | at least {TARGETS["vs_include"]:.0f}× faster | '
+              f'{ratio_include:.1f}× | {ok(ratio_include >= TARGETS["vs_include"])} |',
+              f'| FUNCTION form vs the byte array | at most {TARGETS["vs_bytes"]}× | {ratio_bytes:.2f}× '
+              f'| {ok(ratio_bytes <= TARGETS["vs_bytes"])} |']
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):
         with open(notes) as f:

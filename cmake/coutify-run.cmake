@@ -1,8 +1,11 @@
 # Build step of coutify_generate: cmake -DCOUTIFY=exe -DINPUT=file -DOUTPUT=file -P this.
-# Writes to a temporary file and renames it only when coutify succeeded, so a
-# failed step leaves no partial output for a later build to take as good.
-set(partial "${OUTPUT}.partial")
-execute_process(COMMAND "${COUTIFY}" INPUT_FILE "${INPUT}" OUTPUT_FILE "${partial}"
+# COUTIFY may be a list: an emulator and its arguments, then the program.
+# Writes to a temporary file of its own and renames it only when coutify
+# succeeded, so a failed step leaves no partial output for a later build to
+# take as good, and two builds of one output cannot mix their bytes.
+string(RANDOM LENGTH 8 tag)
+set(partial "${OUTPUT}.${tag}.partial")
+execute_process(COMMAND ${COUTIFY} INPUT_FILE "${INPUT}" OUTPUT_FILE "${partial}"
                 RESULT_VARIABLE result)
 if(NOT result STREQUAL "0")
   file(REMOVE "${partial}" "${OUTPUT}")

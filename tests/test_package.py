@@ -4,13 +4,17 @@ and the .deb and .tar.gz packages.
 
 Usage: test_package.py GROUP SOURCE_DIR BUILD_DIR CMAKE CPACK
 """
+import json
 import os
 import shutil
+import stat
+import struct
 import subprocess
 import sys
 import tarfile
 import tempfile
 import unittest
+import zipfile
 
 from model import printed
 
@@ -55,9 +59,10 @@ class Example:
     def build(self, ok=True):
         return sh(CMAKE, '--build', self.bin, ok=ok)
 
-    def run(self):
-        exe = [os.path.join(d, 'hello_page') for d, _, files in os.walk(self.bin) if 'hello_page' in files]
-        return sh(exe[0]).stdout
+    def run(self, *args, emulator=()):
+        name = 'hello_page.exe' if emulator else 'hello_page'
+        exe = [os.path.join(d, name) for d, _, files in os.walk(self.bin) if name in files]
+        return sh(*emulator, exe[0], *args).stdout
 
     def inc(self):
         return [os.path.join(d, 'page.html.inc') for d, _, files in os.walk(self.bin)
@@ -76,6 +81,7 @@ class Install(unittest.TestCase):
             ex = Example(tmp, '-DCMAKE_PREFIX_PATH=' + prefix)
             ex.build()
             self.assertEqual(ex.run(), printed_file(ex.page))
+            self.assertEqual(ex.run('--via-string'), printed_file(ex.page))
 
             # Nothing changed: nothing is converted again.
             inc = ex.inc()[0]
@@ -132,6 +138,162 @@ class Subproject(unittest.TestCase):
             self.assertEqual(ex.run(), printed_file(ex.page))
             # coutify itself is part of this build; none of its tests are.
             self.assertFalse(os.path.exists(os.path.join(ex.bin, '_deps', 'coutify-build', 'tests')))
+
+
+def top_project(tmp, body):
+    """A project that brings coutify in from the source tree, then BODY."""
+    top = os.path.join(tmp, 'top')
+    os.makedirs(top, exist_ok=True)
+    with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
+        f.write('cmake_minimum_required(VERSION 3.25)\nproject(top CXX)\n'
+                f'add_subdirectory("{SOURCE}" coutify)\n' + body)
+    return top
+
+
+def write(path, text):
+    with open(path, 'w') as f:
+        f.write(text)
+
+
+def logging_script(path, log, command):
+    """A shell script that notes its arguments in LOG, then runs COMMAND "$@"."""
+    write(path, f'#!/bin/sh\necho "$@" >> "{log}"\nexec {command} "$@"\n')
+    os.chmod(path, os.stat(path).st_mode | stat.S_IEXEC)
+
+
+class Function(unittest.TestCase):
+    def test_optimiser_is_off_for_the_page_in_a_release_build(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            top = top_project(tmp, f'add_subdirectory("{tmp}/hello-page" hello)\n')
+            ex = Example(tmp, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON', source=top)
+            with open(os.path.join(ex.bin, 'compile_commands.json')) as f:
+                commands = {os.path.basename(c['file']): c['command'].split() for c in json.load(f)}
+            page = [flag for flag in commands['page.html.cpp'] if flag.startswith('-O')]
+            self.assertEqual(page[-1], '-O0', 'the last -O flag wins')
+            self.assertIn('-O3', commands['main.cpp'])  # the rest of the target is optimised
+            ex.build()
+            self.assertEqual(ex.run('--via-string'), printed_file(ex.page))
+
+    def test_two_pages_in_a_target_and_a_page_in_two_targets(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            top = top_project(tmp, """
+add_executable(both both.cpp)
+coutify_generate(TARGET both INPUT a.html FUNCTION pages::a::Print)
+coutify_generate(TARGET both INPUT b.html FUNCTION ::PrintB)
+add_executable(again again.cpp)
+coutify_generate(TARGET again INPUT a.html FUNCTION pages::a::Print)
+""")
+            write(os.path.join(top, 'a.html'), '<p class="a">A\\</p>\n')
+            write(os.path.join(top, 'b.html'), '<p>B??!</p>\nno line feed')
+            write(os.path.join(top, 'both.cpp'), '#include <sstream>\n#include "a.html.h"\n#include "b.html.h"\n'
+                  'int main() { std::ostringstream s; PrintB(s); pages::a::Print(); std::cout << s.str(); }\n')
+            write(os.path.join(top, 'again.cpp'), '#include "a.html.h"\nint main() { pages::a::Print(); }\n')
+            b = os.path.join(tmp, 'b')
+            sh(CMAKE, '-S', top, '-B', b, '-G', 'Unix Makefiles')
+            sh(CMAKE, '--build', b, '-j', '8')
+            self.assertEqual(sh(os.path.join(b, 'both')).stdout, b'<p class="a">A\\</p>\n<p>B??!</p>\nno line feed')
+            self.assertEqual(sh(os.path.join(b, 'again')).stdout, b'<p class="a">A\\</p>\n')
+
+    def test_one_page_gets_one_function(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            top = top_project(tmp, """
+add_executable(one one.cpp)
+coutify_generate(TARGET one INPUT a.html FUNCTION First)
+coutify_generate(TARGET one INPUT a.html OUTPUT other.inc FUNCTION Second)
+""")
+            write(os.path.join(top, 'a.html'), 'a\n')
+            write(os.path.join(top, 'one.cpp'), 'int main() {}\n')
+            p = sh(CMAKE, '-S', top, '-B', os.path.join(tmp, 'b'), ok=False)
+            self.assertNotEqual(p.returncode, 0)
+            self.assertIn(b'already declares First', p.stderr)
+
+
+class Cross(unittest.TestCase):
+    """The cross build rules, on this machine: a CMAKE_SYSTEM_NAME given by
+    hand makes CMake cross-compile, with the native compiler."""
+
+    def configure(self, tmp, *args):
+        top = top_project(tmp, f'add_subdirectory("{tmp}/hello-page" hello)\n')
+        shutil.copytree(os.path.join(SOURCE, 'examples', 'hello-page'), os.path.join(tmp, 'hello-page'))
+        return sh(CMAKE, '-S', top, '-B', os.path.join(tmp, 'b'), '-DCMAKE_SYSTEM_NAME=Linux', *args, ok=False)
+
+    def built_page(self, tmp):
+        sh(CMAKE, '--build', os.path.join(tmp, 'b'))
+        exe = os.path.join(tmp, 'b', 'hello', 'hello_page')
+        self.assertEqual(sh(exe).stdout, printed_file(os.path.join(tmp, 'hello-page', 'page.html')))
+
+    def test_no_way_to_run_coutify_stops_configure(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            p = self.configure(tmp)
+            self.assertNotEqual(p.returncode, 0)
+            self.assertIn(b'Set COUTIFY_EXECUTABLE', p.stderr)
+
+    def test_coutify_executable_is_run(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, 'log')
+            logging_script(os.path.join(tmp, 'host-coutify'), log, os.path.join(BUILD, 'coutify'))
+            self.assertEqual(self.configure(tmp, '-DCOUTIFY_EXECUTABLE=' + os.path.join(tmp, 'host-coutify')).returncode, 0)
+            self.built_page(tmp)
+            self.assertTrue(os.path.exists(log), 'COUTIFY_EXECUTABLE did not run')
+
+    def test_else_the_emulator_runs_the_built_coutify(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            log = os.path.join(tmp, 'log')
+            logging_script(os.path.join(tmp, 'emulator'), log, '')
+            self.assertEqual(self.configure(tmp, '-DCMAKE_CROSSCOMPILING_EMULATOR=' + os.path.join(tmp, 'emulator')).returncode, 0)
+            self.built_page(tmp)
+            with open(log) as f:
+                self.assertTrue(f.read().strip().endswith('/coutify'))
+
+
+class Plain(unittest.TestCase):
+    def test_plain_configure_needs_no_test_tools(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            b = os.path.join(tmp, 'b')
+            sh(CMAKE, '-S', SOURCE, '-B', b, '-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON',
+               '-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON', '-DCMAKE_PROGRAM_PATH=/nonexistent')
+            sh(CMAKE, '--build', b)
+            self.assertEqual(sh(os.path.join(b, 'coutify'), input=b'a"\n').stdout, b'cout << "a\\"" << endl;\r\n')
+            self.assertFalse(os.path.exists(os.path.join(b, 'tests')))
+
+
+class Windows(unittest.TestCase):
+    """From a 32-bit Windows cross build (BUILD), with Wine on the PATH and a
+    native coutify in COUTIFY_NATIVE."""
+
+    def test_cross_build_of_the_example_runs_under_wine(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            top = top_project(tmp, f'add_subdirectory("{tmp}/hello-page" hello)\n')
+            # Linked statically, so that Wine needs no MinGW runtime DLLs beside it.
+            ex = Example(tmp, '--toolchain', os.path.join(SOURCE, 'cmake', 'i686-w64-mingw32.cmake'),
+                         '-DCOUTIFY_EXECUTABLE=' + os.environ['COUTIFY_NATIVE'], '-DCMAKE_EXE_LINKER_FLAGS=-static',
+                         source=top)
+            ex.build()
+            # A Windows program's std::cout writes each line feed as CR LF.
+            want = printed_file(ex.page).replace(b'\n', b'\r\n')
+            self.assertEqual(ex.run(emulator=['wine']), want)
+            self.assertEqual(ex.run('--via-string', emulator=['wine']), want)
+
+    def test_zip_holds_a_32_bit_console_program(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            sh(CPACK, '-G', 'ZIP', '-B', tmp, '--config', os.path.join(BUILD, 'CPackConfig.cmake'))
+            zips = [f for f in os.listdir(tmp) if f.endswith('.zip')]
+            self.assertEqual(len(zips), 1, zips)
+            self.assertRegex(zips[0], r'^coutify-\d+\.\d+\.\d+-win32\.zip$')
+            with zipfile.ZipFile(os.path.join(tmp, zips[0])) as z:
+                files = {n.split('/', 1)[1]: n for n in z.namelist() if '/' in n}
+                for name in ['bin/coutify.exe', 'README.txt', 'coutify.txt']:
+                    self.assertIn(name, files)
+                exe = z.read(files['bin/coutify.exe'])
+                manual = z.read(files['coutify.txt'])
+            self.assertIn(b'coutify - turn a text document into C++ statements', manual)
+            self.assertEqual(exe[:2], b'MZ')
+            pe = struct.unpack_from('<I', exe, 0x3C)[0]
+            self.assertEqual(exe[pe:pe + 4], b'PE\0\0')
+            machine = struct.unpack_from('<H', exe, pe + 4)[0]
+            magic, = struct.unpack_from('<H', exe, pe + 24)
+            subsystem, = struct.unpack_from('<H', exe, pe + 24 + 68)
+            self.assertEqual((machine, magic, subsystem), (0x14C, 0x10B, 3), 'i386, PE32, console')
 
 
 class Packages(unittest.TestCase):

@@ -1,14 +1,19 @@
+// Prints page.html, which coutify turned into the function site::PrintPage.
+// With --via-string it prints the page into a std::ostringstream first.
+#include <cstring>
 #include <iostream>
-using namespace std;
+#include <sstream>
 
-// The body is the page, as statements that coutify made from page.html.
-static void PrintPage()
-{
-#include "page.html.inc"
-}
+#include "page.html.h"
 
-int main()
+int main(int argc, char **argv)
 {
-    PrintPage();
+    if (argc > 1 && strcmp(argv[1], "--via-string") == 0) {
+        std::ostringstream page;
+        site::PrintPage(page);
+        std::cout << page.str();
+    } else {
+        site::PrintPage();
+    }
     return 0;
 }
