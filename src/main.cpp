@@ -66,10 +66,10 @@ static long ReadIn(char *pBuf, int cb)
 #endif
 }
 
-// Writes all cb bytes of pBuf to standard output; false when that failed.
+// Writes all cb > 0 bytes of pBuf to standard output; false when that failed.
 static bool WriteOut(const char *pBuf, int cb)
 {
-    while (cb > 0) {
+    for (;;) {
 #ifdef _WIN32
         long n = _write(1, pBuf, (unsigned)cb);
 #else
@@ -77,12 +77,13 @@ static bool WriteOut(const char *pBuf, int cb)
         if (n < 0 && CanRetry(1, POLLOUT))
             continue;
 #endif
+        if (n == cb)  // the usual case: all of it
+            return true;
         if (n <= 0)  // a write of 0 bytes makes no progress: count it a failure
             return false;
         pBuf += n;
         cb -= (int)n;
     }
-    return true;
 }
 
 // Standard input, read ahead in blocks.
