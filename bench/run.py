@@ -187,10 +187,16 @@ def compile_times(doc):
     times = {'include': seconds(cxx, '-std=c++17', '-O2', '-c', 'plain.cpp', '-o', 'plain.o', cwd=work),
              'bytes': seconds(cxx, '-std=c++17', '-O2', '-c', 'bytes.cpp', '-o', 'bytes.o', runs=3, cwd=work)}
     build_dir = os.path.join(work, 'build')
-    sh('cmake', '-S', work, '-B', build_dir, '-DCMAKE_BUILD_TYPE=Release', stdout=subprocess.DEVNULL)
+    sh('cmake', '-S', work, '-B', build_dir, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON',
+       stdout=subprocess.DEVNULL)
     sh('cmake', '--build', build_dir, stdout=subprocess.DEVNULL)
+    # The page's own source, compiled as the Release build compiles it ...
+    with open(os.path.join(build_dir, 'compile_commands.json')) as f:
+        entry = next(e for e in json.load(f) if e['file'].endswith('page.html.cpp'))
+    times['function'] = seconds('sh', '-c', entry['command'], runs=3, cwd=entry['directory'])
+    # ... and the whole step after an edit of the page: conversion, compile, link.
     touch = ['cmake', '-E', 'touch', os.path.join(work, 'page.html')]
-    times['function'] = seconds('sh', '-c', f'{" ".join(touch)} && cmake --build {build_dir}', runs=3)
+    times['rebuild'] = seconds('sh', '-c', f'{" ".join(touch)} && cmake --build {build_dir}', runs=3)
     out = subprocess.run([os.path.join(build_dir, 'page')], capture_output=True, check=True).stdout
     if out != page.replace(b'\r', b''):
         sys.exit('bench: the program made by coutify_generate does not print the page')
@@ -277,8 +283,10 @@ def main():
               f'way below with {os.environ.get("CXX", "c++")} on this machine (the two fast ones: median of 3).', '',
               '| how | seconds | × the byte array |', '|---|---:|---:|']
     for key, label in [('include', 'the statements `#include`d in an ordinary function, `-O2`'),
-                       ('function', '`coutify_generate(... FUNCTION ...)`, Release build: conversion, compile '
-                                    'and link'),
+                       ('function', '`coutify_generate(... FUNCTION ...)`, its source as a Release build '
+                                    'compiles it'),
+                       ('rebuild', 'the same, the whole rebuild after an edit of the page: conversion, '
+                                   'compile and link (context)'),
                        ('bytes', 'the page as a byte array, `-O2`')]:
         lines.append(f'| {label} | {compiled[key]:.1f} | {compiled[key] / compiled["bytes"]:.2f} |')
     lines += ['', '| measure | target | result | |', '|---|---|---|---|',

@@ -8,7 +8,8 @@
 #
 # With FUNCTION (a name, namespaces allowed: site::PrintPage) it also writes
 # <INPUT's file name>.h, declaring `void PrintPage(std::ostream &out = std::cout);`,
-# and a source file defining it, which it adds to TARGET.
+# and a source file defining it, which it adds to TARGET, built without
+# optimisation.
 #
 # A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE, a
 # coutify for the build machine, or else coutify::coutify through
@@ -106,13 +107,23 @@ function(coutify_generate)
 ${open}void ${name}(std::ostream &out = std::cout);
 ${close}#endif
 ")
-    # The parameter named cout makes the statements write to the stream given.
+    # The statements' cout writes to the stream given, and their endl is
+    # std::endl. Both are of local types that have just the two << the
+    # statements use: resolving each << among std::ostream's many overloads
+    # would take most of the compile time of a big page.
     file(CONFIGURE OUTPUT "${source}" @ONLY CONTENT
 "// Made by coutify_generate from ${input_name}.
 #include \"${header}\"
-${open}void ${name}(std::ostream &cout)
+${open}void ${name}(std::ostream &out)
 {
-    using std::endl;
+    struct Endl {} endl;
+    struct Stream {
+        std::ostream &out;
+        Stream &operator<<(const char *sz) { out << sz; return *this; }
+        Stream &operator<<(Endl) { out << std::endl; return *this; }
+    } cout = {out};
+    (void)cout;
+    (void)endl;
 #include \"${output}\"
 }
 ${close}")

@@ -182,14 +182,19 @@ coutify_generate(TARGET both INPUT a.html FUNCTION pages::a::Print)
 coutify_generate(TARGET both INPUT b.html FUNCTION ::PrintB)
 add_executable(again again.cpp)
 coutify_generate(TARGET again INPUT a.html FUNCTION pages::a::Print)
+coutify_generate(TARGET again INPUT empty.html FUNCTION PrintNothing)
 """)
+            write(os.path.join(top, 'empty.html'), '')
             write(os.path.join(top, 'a.html'), '<p class="a">A\\</p>\n')
             write(os.path.join(top, 'b.html'), '<p>B??!</p>\nno line feed')
             write(os.path.join(top, 'both.cpp'), '#include <sstream>\n#include "a.html.h"\n#include "b.html.h"\n'
                   'int main() { std::ostringstream s; PrintB(s); pages::a::Print(); std::cout << s.str(); }\n')
-            write(os.path.join(top, 'again.cpp'), '#include "a.html.h"\nint main() { pages::a::Print(); }\n')
+            write(os.path.join(top, 'again.cpp'), '#include "a.html.h"\n#include "empty.html.h"\n'
+                  'int main() { PrintNothing(); pages::a::Print(); }\n')
             b = os.path.join(tmp, 'b')
-            sh(CMAKE, '-S', top, '-B', b, '-G', 'Unix Makefiles')
+            # The generated sources must not break a build that turns warnings into errors.
+            sh(CMAKE, '-S', top, '-B', b, '-G', 'Unix Makefiles',
+               '-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Wshadow -Werror')
             sh(CMAKE, '--build', b, '-j', '8')
             self.assertEqual(sh(os.path.join(b, 'both')).stdout, b'<p class="a">A\\</p>\n<p>B??!</p>\nno line feed')
             self.assertEqual(sh(os.path.join(b, 'again')).stdout, b'<p class="a">A\\</p>\n')
