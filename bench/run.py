@@ -6,7 +6,8 @@ Usage: python3 bench/run.py [--runs N]   (installs hyperfine, time and
 valgrind with apt-get when they are missing and it runs as root)
 
 Everything it makes goes to build/bench/. Timings are medians of N runs
-(default 5) by hyperfine; the report quotes them as ratios."""
+(default 10; sed -u, which takes half a minute a run, 2) by hyperfine; the
+report quotes them as ratios."""
 import argparse
 import datetime
 import json
@@ -88,19 +89,26 @@ LABELS = {'coutify': 'coutify', 'floor': 'floor (one write per statement, no wor
 FLUSHING_PEERS = ['awk', 'perl', 'python', 'sed_u']
 
 
+SLOW = {'sed_u': 2}  # runs for the peers that take tens of seconds a run
+
+
 def time_all(doc, sizes, runs, sink):
     """Median seconds per command, with output into `sink` ('file' or 'pipe')."""
     tail = f'> {OUT}/out' if sink == 'file' else '| cat > /dev/null'
     commands = {'coutify': f'{COUTIFY} < {doc} {tail}', 'floor': f'{FLOOR} {sizes} < {doc} {tail}'}
     for name in PEER_NAMES:
         commands[name] = f'source {PEERS}; peer_{name} < {doc} {tail}'
-    export = os.path.join(OUT, f'hyperfine-{sink}.json')
-    args = ['hyperfine', '--shell', 'bash', '--warmup', '1', '--runs', str(runs), '--export-json', export]
-    for name, command in commands.items():
-        args += ['-n', name, command]
-    sh(*args, stdout=subprocess.DEVNULL)
-    with open(export) as f:
-        return {r['command']: r['median'] for r in json.load(f)['results']}
+    medians = {}
+    for group_runs in sorted({runs, *SLOW.values()}):
+        group = {n: c for n, c in commands.items() if SLOW.get(n, runs) == group_runs}
+        export = os.path.join(OUT, f'hyperfine-{sink}-{group_runs}.json')
+        args = ['hyperfine', '--shell', 'bash', '--warmup', '1', '--runs', str(group_runs), '--export-json', export]
+        for name, command in group.items():
+            args += ['-n', name, command]
+        sh(*args, stdout=subprocess.DEVNULL)
+        with open(export) as f:
+            medians.update({r['command']: r['median'] for r in json.load(f)['results']})
+    return medians
 
 
 def peak_rss_kib(doc):
@@ -216,7 +224,7 @@ def machine():
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('--runs', type=int, default=5)
+    ap.add_argument('--runs', type=int, default=10)
     runs = ap.parse_args().runs
     ensure_tools()
     build()
@@ -280,7 +288,7 @@ def main():
     ratio_bytes = compiled['function'] / compiled['bytes']
     lines += ['', '## Compiling a page into a program', '',
               f'The page is the generated document at 1.5 MB ({compiled_lines} lines), compiled once by each '
-              f'way below with {os.environ.get("CXX", "c++")} on this machine (the two fast ones: median of 3).', '',
+              f'way below with {os.environ.get("CXX", "c++")} on this machine (the fast ones: median of 3).', '',
               '| how | seconds | × the byte array |', '|---|---:|---:|']
     for key, label in [('include', 'the statements `#include`d in an ordinary function, `-O2`'),
                        ('function', '`coutify_generate(... FUNCTION ...)`, its source as a Release build '
