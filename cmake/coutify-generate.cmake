@@ -28,24 +28,21 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: no target named ${arg_TARGET}")
   endif()
 
-  # The coutify to run, and what the step depends on to run again when it changes.
+  # The coutify to run, and the file the step depends on to run again when it changes.
+  set(tool_file "$<TARGET_FILE:coutify::coutify>")
   if(NOT CMAKE_CROSSCOMPILING)
-    set(tool "$<TARGET_FILE:coutify::coutify>")
+    set(tool "${tool_file}")
   elseif(COUTIFY_EXECUTABLE)
     set(tool "${COUTIFY_EXECUTABLE}")
+    set(tool_file "${COUTIFY_EXECUTABLE}")
   elseif(CMAKE_CROSSCOMPILING_EMULATOR)
     # $<SEMICOLON> keeps the emulator and the program one list through the command line.
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "$<SEMICOLON>" emulator)
-    set(tool "${emulator}$<SEMICOLON>$<TARGET_FILE:coutify::coutify>")
+    set(tool "${emulator}$<SEMICOLON>${tool_file}")
   else()
     message(FATAL_ERROR "coutify_generate: this is a cross build, and the coutify it builds cannot "
                         "run here. Set COUTIFY_EXECUTABLE to a coutify for this machine, for example "
                         "-DCOUTIFY_EXECUTABLE=/usr/bin/coutify.")
-  endif()
-  if(CMAKE_CROSSCOMPILING AND COUTIFY_EXECUTABLE)
-    set(tool_file "${COUTIFY_EXECUTABLE}")
-  else()
-    set(tool_file "$<TARGET_FILE:coutify::coutify>")
   endif()
 
   get_filename_component(input "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
