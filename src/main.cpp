@@ -162,13 +162,12 @@ static int ReadLine(Input *pInput, char *szLineIn)
 }
 
 // Converts standard input to standard output. Exits 0 when the input ended
-// and every statement was written, 1 when a read or a write failed.
+// and every statement was written, 1 when a read failed or at the first failed write.
 int main()
 {
     Input input;
     char szLineIn[MAX_LEN] = {};  // the builder reads past the NUL, so no byte stays undefined
     char szHTML[HTML_LEN];
-    bool fWriteOk = true;
 
     input.iPos = input.iEnd = 0;
     input.iState = IN_OPEN;
@@ -176,12 +175,13 @@ int main()
     // fAfterCut: PIECE_AFTER_CUT when the piece before was cut mid-line.
     for (int fEnd, fAfterCut = 0; (fEnd = ReadLine(&input, szLineIn)) >= 0;
          fAfterCut = fEnd == PIECE_CUT ? PIECE_AFTER_CUT : 0) {
-        if (!fWriteOk)
-            continue;  // output is gone: read on to the end, write nothing more
         int iLen = BuildStatement(szLineIn, fEnd | fAfterCut, szHTML);
         szHTML[iLen] = '\r';
         szHTML[iLen + 1] = '\n';
-        fWriteOk = WriteOut(szHTML, iLen + 2);  // one write per statement, its flush
+        // One write per statement, its flush. Once the output is gone, stop:
+        // reading on would never end on an endless input such as a pipe from yes.
+        if (!WriteOut(szHTML, iLen + 2))
+            return 1;
     }
-    return input.iState == IN_FAILED || !fWriteOk ? 1 : 0;
+    return input.iState == IN_FAILED ? 1 : 0;
 }

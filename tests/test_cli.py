@@ -6,9 +6,11 @@ Usage: test_cli.py [GROUP ...] -- COMMAND... (COMMAND runs coutify, for example
 """
 import os
 import select
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -159,8 +161,8 @@ class Faults(unittest.TestCase):
             p = subprocess.run(COMMAND, stdin=f, stdout=stdout, stderr=subprocess.PIPE, timeout=WAIT)
             self.assertEqual(p.returncode, 1, 'a failed write must give exit status 1')
             self.assertEqual(p.stderr, b'')
-            self.assertEqual(os.lseek(f.fileno(), 0, os.SEEK_CUR), len(self.DATA),
-                             'the input must still be read to the end')
+            self.assertLess(os.lseek(f.fileno(), 0, os.SEEK_CUR), len(self.DATA),
+                            'reading must stop at the first failed write')
 
     @unittest.skipUnless(os.path.exists('/dev/full'), 'no /dev/full')
     def test_full_device(self):
@@ -185,7 +187,32 @@ class Faults(unittest.TestCase):
             _, err = p.communicate(timeout=WAIT)
             self.assertTrue(first.startswith(b'cout << "<p class'))
             self.assertEqual((p.returncode, err), (1, b''))
-            self.assertEqual(os.lseek(f.fileno(), 0, os.SEEK_CUR), len(self.DATA))
+            self.assertLess(os.lseek(f.fileno(), 0, os.SEEK_CUR), len(self.DATA))
+
+    def test_endless_input_stops_when_the_reader_leaves(self):
+        # yes '<p>x</p>' | coutify | head -1: the input never ends, so only
+        # the failed write can end the run.
+        out_r, out_w = os.pipe()
+        p = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=out_w, stderr=subprocess.PIPE)
+        os.close(out_w)
+
+        def feed():
+            try:
+                while True:
+                    p.stdin.write(b'<p>x</p>\n' * 1000)
+            except (BrokenPipeError, ValueError, OSError):
+                pass
+        feeder = threading.Thread(target=feed, daemon=True)
+        feeder.start()
+        try:
+            self.assertTrue(read_until(out_r, stmt(b'<p>x</p>')).startswith(stmt(b'<p>x</p>')))
+            os.close(out_r)
+            self.assertEqual(p.wait(WAIT), 1)
+            self.assertEqual(p.stderr.read(), b'')
+        finally:
+            p.kill()
+            p.wait()
+            feeder.join(WAIT)
 
     @unittest.skipIf(sys.platform == 'win32', 'POSIX only')
     def test_failed_read(self):
@@ -215,8 +242,10 @@ class Faults(unittest.TestCase):
         self.assertEqual((out, p.returncode), (stmt(b'ab') + stmt(b'c\\"') + part(b'd'), 0))
 
     def test_nonblocking_output(self):
-        # O_NONBLOCK on the output pipe: a full pipe gives EAGAIN and short
-        # writes, which must be waited out and finished.
+        # O_NONBLOCK on the output pipe: a full pipe gives EAGAIN, which must
+        # be waited out. (A pipe never takes part of a write of at most
+        # PIPE_BUF bytes, and statements are shorter, so there are no short
+        # writes here; see the socket below.)
         r, w = os.pipe()
         os.set_blocking(w, False)
         with input_file(self.DATA) as f:
@@ -233,6 +262,30 @@ class Faults(unittest.TestCase):
             self.assertEqual(p.wait(WAIT), 0)
         self.assertEqual(out, stmt(b'<p class=\\"x\\">line</p>') * 50000)
 
+    def test_short_writes_are_finished(self):
+        # A non-blocking TCP socket with small buffers, read slowly, takes the
+        # first part of a statement of some KB and refuses the rest for now:
+        # the rest must follow once there is room, not be counted as written.
+        with socket.create_server(('127.0.0.1', 0)) as server:
+            server.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)  # the least the system allows
+            sock = socket.create_connection(server.getsockname())
+            peer, _ = server.accept()
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 1)
+        sock.setblocking(False)
+        line = b'\xe9' * 997 + b'"'  # 4011 bytes of statement
+        with input_file((line + b'\n') * 300) as f:
+            p = subprocess.Popen(COMMAND, stdin=f, stdout=sock.fileno())
+            sock.close()
+            out = b''
+            while True:
+                time.sleep(0.0005)
+                chunk = peer.recv(1500)
+                if not chunk:
+                    break
+                out += chunk
+            peer.close()
+            self.assertEqual(p.wait(WAIT), 0)
+        self.assertEqual(out, stmt(b'\\351' * 997 + b'\\"') * 300)
 
 if __name__ == '__main__':
     if '--' not in sys.argv:
