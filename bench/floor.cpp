@@ -18,9 +18,14 @@ int main(int argc, char **argv)
         return 2;
     std::vector<uint32_t> aSizes;
     FILE *pSizes = fopen(argv[1], "rb");
+    if (pSizes == nullptr) {
+        perror(argv[1]);  // without its sizes the floor would write nothing
+        return 2;
+    }
     uint32_t iSize;
-    while (pSizes && fread(&iSize, sizeof iSize, 1, pSizes) == 1)
+    while (fread(&iSize, sizeof iSize, 1, pSizes) == 1)
         aSizes.push_back(iSize);
+    fclose(pSizes);
 
     struct stat st;
     if (fstat(0, &st) != 0)

@@ -22,7 +22,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'build', 'bench')
-COUTIFY = os.path.join(ROOT, 'build', 'coutify')
+BUILD = os.path.join(OUT, 'build')
+COUTIFY = os.path.join(BUILD, 'coutify')
 FLOOR = os.path.join(OUT, 'floor')
 PEERS = os.path.join(ROOT, 'bench', 'peers.sh')
 REPORT = os.path.join(ROOT, 'docs', 'benchmarks.md')
@@ -47,8 +48,9 @@ def ensure_tools():
 
 
 def build():
-    sh('cmake', '--preset', 'default', cwd=ROOT, stdout=subprocess.DEVNULL)
-    sh('cmake', '--build', os.path.join(ROOT, 'build'), '--target', 'coutify', cwd=ROOT, stdout=subprocess.DEVNULL)
+    # A plain Release build of coutify alone: the tests' tools are not needed here.
+    sh('cmake', '-S', ROOT, '-B', BUILD, '-DCMAKE_BUILD_TYPE=Release', stdout=subprocess.DEVNULL)
+    sh('cmake', '--build', BUILD, '--target', 'coutify', stdout=subprocess.DEVNULL)
     os.makedirs(OUT, exist_ok=True)
     sh(os.environ.get('CXX', 'c++'), '-O2', '-std=c++17', '-o', FLOOR, os.path.join(ROOT, 'bench', 'floor.cpp'))
 
@@ -305,7 +307,9 @@ def main():
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):
         with open(notes) as f:
-            lines += ['', f.read().strip()]
+            lines += ['', '# Notes', '', 'What the figures above mean, from `bench/notes.md`. Figures quoted there '
+                      'come from earlier runs and carry their date; the tables above are this run\'s.', '',
+                      f.read().strip().replace('\n## ', '\n### ')]
     os.makedirs(os.path.dirname(REPORT), exist_ok=True)
     with open(REPORT, 'w') as f:
         f.write('\n'.join(lines) + '\n')

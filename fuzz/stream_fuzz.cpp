@@ -1,8 +1,9 @@
 // libFuzzer target for the whole program: the input goes to its standard
-// input, its standard output is compared with the statements that the
-// conversion rules give for that input.
+// input, and its standard output, read back as a compiler reads the
+// statements, must print that input after the text rules: CRs dropped, the
+// input ended at its first 0x1A, a statement per line and per 999 bytes of a
+// line, each cut at its first NUL.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,14 +12,9 @@
 #include <unistd.h>
 
 #include "coutify.h"
+#include "literal.h"
 
 int CoutifyMain();  // the program's main, renamed when built for this target
-
-static void Check(bool f)
-{
-    if (!f)
-        abort();
-}
 
 static int MemFile(const char *szName, const uint8_t *pData, size_t cb)
 {
@@ -71,17 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     dup2(fdSavedOut, 1);
     Check(iStatus == 0);
 
-    std::string sWant;
-    char szLineIn[MAX_LEN] = {}, szHTML[HTML_LEN];
-    for (const Piece &piece : Expected(pData, cb)) {
-        memcpy(szLineIn, piece.sContent.c_str(), piece.sContent.size() + 1);
-        sWant.append(szHTML, (size_t)BuildStatement(szLineIn, piece.fPiece, szHTML));
-        sWant += "\r\n";
-    }
     off_t iGot = lseek(fdOut, 0, SEEK_END);
     std::string sGot((size_t)iGot, '\0');
     Check(pread(fdOut, &sGot[0], sGot.size(), 0) == (ssize_t)iGot);
-    Check(sGot == sWant);
+
+    // Each output line is one statement of the next piece, and prints it.
+    size_t iLine = 0;
+    for (const Piece &piece : Expected(pData, cb)) {
+        size_t iCrLf = sGot.find("\r\n", iLine);
+        Check(iCrLf != std::string::npos);
+        const char *szSuffix = (piece.fPiece & PIECE_LF) ? "\" << endl;" : "\";";
+        size_t iSuffix = strlen(szSuffix);
+        Check(iCrLf - iLine >= 9 + iSuffix && sGot.compare(iLine, 9, "cout << \"") == 0);
+        Check(sGot.compare(iCrLf - iSuffix, iSuffix, szSuffix) == 0);
+        const char *pLine = sGot.data() + iLine;
+        Check(ReadLiteral(pLine + 9, sGot.data() + iCrLf - iSuffix, piece.fPiece) == piece.sContent);
+        iLine = iCrLf + 2;
+    }
+    Check(iLine == sGot.size());
     close(fdIn);
     close(fdOut);
     return 0;

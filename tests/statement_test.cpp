@@ -24,6 +24,14 @@ std::string Stmt(const std::string &sBody)
     return "cout << \"" + sBody + "\" << endl;";
 }
 
+std::string Repeat(const std::string &s, int n)
+{
+    std::string sOut;
+    while (n-- > 0)
+        sOut += s;
+    return sOut;
+}
+
 struct Case {
     const char *szWhat;
     std::string sContent;
@@ -53,6 +61,7 @@ TEST(BuildStatement, Table)
         {"?? at the end", "??", "??"},
         {"runs of ?", "???= ????/", "??\\?= ???\\?/"},
         {"? before a tail without a ? before it", "?= a?/ \"?!", "?= a?/ \\\"?!"},
+        {"a full line of trigraphs", Repeat("??=", 333), Repeat("?\\?=", 333)},
     };
     for (const Case &c : aCases) {
         SCOPED_TRACE(c.szWhat);
@@ -145,18 +154,6 @@ TEST(BuildStatement, EveryPositionInTheBuffer)
         sLine[i] = '\0';
         EXPECT_EQ(Build(sLine), Stmt(std::string(i - 1, 'a') + "\xe9"));
     }
-}
-
-TEST(BuildStatement, TrigraphEscapeIsAtMostTwoPerByte)
-{
-    // "??" runs force the most "\?" escapes; still at most 2 characters a byte.
-    std::string sLine;
-    while (sLine.size() < 999)
-        sLine += "??=";
-    sLine.resize(999);
-    std::string sOut = Build(sLine);
-    EXPECT_LE(sOut.size(), 2017u);
-    EXPECT_EQ(sOut.find("??="), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// For the fuzz targets: reads a statement's string literal back as a compiler
+// would, and aborts where the literal breaks a rule.
+#ifndef COUTIFY_FUZZ_LITERAL_H
+#define COUTIFY_FUZZ_LITERAL_H
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "coutify.h"
+
+static void Check(bool f)
+{
+    if (!f)
+        abort();
+}
+
+static bool IsHigh(char ch)
+{
+    return (unsigned char)ch >= 0x80;
+}
+
+// Returns the bytes that the literal body [pBody, pEnd) of a piece with the
+// PIECE_ flags fPiece stands for. A backslash is followed by '"', '\', '?' or
+// three octal digits for a byte 0x80-0xFF; no quote stands alone, no "??" is
+// followed by a trigraph tail, no raw high byte precedes a backslash, and at
+// a cut the literal neither ends nor starts with a raw high byte.
+static std::string ReadLiteral(const char *pBody, const char *pEnd, int fPiece)
+{
+    std::string sBack;
+    for (const char *p = pBody; p < pEnd; p++) {
+        Check(*p != '"');
+        if (p + 2 < pEnd && p[0] == '?' && p[1] == '?')
+            Check(strchr("=/'()!<>-", p[2]) == nullptr);
+        char ch = *p;
+        if (*p == '\\') {
+            Check(p == pBody || !IsHigh(p[-1]));
+            p++;
+            Check(p < pEnd);
+            if (*p >= '0' && *p <= '7') {
+                Check(p + 2 < pEnd && p[1] >= '0' && p[1] <= '7' && p[2] >= '0' && p[2] <= '7');
+                int iByte = (p[0] - '0') * 64 + (p[1] - '0') * 8 + (p[2] - '0');
+                Check(iByte >= 0x80);
+                ch = (char)iByte;
+                p += 2;
+            } else {
+                Check(*p == '"' || *p == '\\' || *p == '?');
+                ch = *p;
+            }
+        }
+        sBack += ch;
+    }
+    if (fPiece & PIECE_CUT)
+        Check(pEnd == pBody || !IsHigh(pEnd[-1]));
+    if (fPiece & PIECE_AFTER_CUT)
+        Check(pEnd == pBody || !IsHigh(pBody[0]));
+    return sBack;
+}
+
+#endif
