@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes a deterministic HTML-like document of about SIZE megabytes to FILE.
 
-Usage: gen.py SIZE_MB FILE
+Usage: gen.py SIZE_MB FILE [SHAPE]
 
-Mostly lines of 20 to 200 bytes (markup, text, attributes in double quotes,
-query strings with '?', now and then a Windows path or a '??'), one minified line
-of 2 to 20 KB every ~250 lines, and a stretch in the middle with CR LF ends."""
+SHAPE mixed (the default): mostly lines of 20 to 200 bytes (markup, text,
+attributes in double quotes, query strings with '?', now and then a Windows
+path or a '??'), one minified line of 2 to 20 KB every ~250 lines, and a
+stretch in the middle with CR LF ends. SHAPE short: the same lines wrapped at
+80 columns, as in a book-style page, about 50 bytes a line. SHAPE long: the
+same lines joined into lines of about 1 KB."""
 import random
 import sys
 
@@ -51,15 +54,42 @@ def minified(rng):
     return ''.join(parts)
 
 
+def wrapped(pool):
+    """The lines of pool, each cut at spaces into pieces of at most 80 bytes."""
+    out = []
+    for text_line in pool:
+        while len(text_line) > 80:
+            cut = text_line.rfind(b" ", 1, 80)
+            cut = cut if cut > 0 else 80
+            out.append(text_line[:cut])
+            text_line = text_line[cut:].lstrip(b' ')
+        out.append(text_line)
+    return out
+
+
+def joined(pool):
+    """The lines of pool, stripped and joined into lines of about 1 KB."""
+    out, current = [], b''
+    for text_line in pool:
+        current += text_line.strip()
+        if len(current) >= 1000:
+            out.append(current)
+            current = b''
+    return out
+
+
 def main():
     size, path = int(float(sys.argv[1]) * 1_000_000), sys.argv[2]
+    shape = sys.argv[3] if len(sys.argv) > 3 else 'mixed'
     rng = random.Random(1)
     pool = [line(rng).encode() for _ in range(20000)]
+    if shape != 'mixed':
+        pool = wrapped(pool) if shape == 'short' else joined(pool)
     big = [minified(rng).encode() for _ in range(200)]
     out = bytearray(b'<!DOCTYPE html>\n<html lang="en">\n<head><meta charset="utf-8"><title>Benchmark</title></head>\n<body>\n')
     while len(out) < size:
         crlf = 0.45 * size <= len(out) < 0.55 * size
-        chunk = rng.choice(big) if rng.random() < 0.004 else rng.choice(pool)
+        chunk = rng.choice(big) if shape == 'mixed' and rng.random() < 0.004 else rng.choice(pool)
         out += chunk + (b'\r\n' if crlf else b'\n')
     out += b'</body>\n</html>'
     with open(path, 'wb') as f:

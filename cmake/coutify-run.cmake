@@ -3,12 +3,17 @@
 # Writes to a temporary file of its own and renames it only when coutify
 # succeeded, so a failed step leaves no partial output for a later build to
 # take as good, and two builds of one output cannot mix their bytes.
+get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${output_dir}")
 string(RANDOM LENGTH 8 tag)
 set(partial "${OUTPUT}.${tag}.partial")
 execute_process(COMMAND ${COUTIFY} INPUT_FILE "${INPUT}" OUTPUT_FILE "${partial}"
                 RESULT_VARIABLE result)
 if(NOT result STREQUAL "0")
   file(REMOVE "${partial}" "${OUTPUT}")
-  message(FATAL_ERROR "coutify failed on ${INPUT} (exit status: ${result})")
+  if(result MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "coutify failed on ${INPUT} (exit status ${result})")
+  endif()
+  message(FATAL_ERROR "coutify could not be run on ${INPUT} into ${OUTPUT}: ${result}")
 endif()
 file(RENAME "${partial}" "${OUTPUT}")

@@ -161,18 +161,69 @@ def logging_script(path, log, command):
     os.chmod(path, os.stat(path).st_mode | stat.S_IEXEC)
 
 
+def cache_value(name):
+    """A value from the CMake cache of the build under test (BUILD)."""
+    with open(os.path.join(BUILD, 'CMakeCache.txt')) as f:
+        for line in f:
+            if line.startswith(name + ':'):
+                return line.split('=', 1)[1].rstrip('\n')
+    return ''
+
+
+STRICT = '-Wall -Wextra -Wpedantic -Wshadow -Werror'
+
+
+def page_project(tmp, body, files=(), name='p'):
+    """A project that runs the coutify under test as an installed one would be
+    run, with coutify_generate from the source tree, then BODY; FILES are
+    (name, bytes) pairs to write beside it."""
+    top = os.path.join(tmp, name)
+    os.makedirs(top, exist_ok=True)
+    with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
+        f.write('cmake_minimum_required(VERSION 3.25)\nproject(p CXX)\n'
+                'add_executable(coutify::coutify IMPORTED)\n'
+                f'set_target_properties(coutify::coutify PROPERTIES IMPORTED_LOCATION "{BUILD}/coutify")\n'
+                f'include("{SOURCE}/cmake/coutify-generate.cmake")\n' + body)
+    for path, data in files:
+        os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
+        with open(os.path.join(top, path), 'wb') as f:
+            f.write(data)
+    return top
+
+
+# Many lines, with quotes, backslashes, a trigraph, UTF-8 and Shift-JIS, a
+# line of several statements, and no line feed at the end.
+MANY_LINES = b''.join(b'<p class="n%d">C:\\x\\%d ??/ caf\xc3\xa9 \x95\\</p>\n' % (i, i) for i in range(3000)) \
+    + b'x' * 2500 + b'\nend'
+
+
 class Function(unittest.TestCase):
-    def test_optimiser_is_off_for_the_page_in_a_release_build(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            top = top_project(tmp, f'add_subdirectory("{tmp}/hello-page" hello)\n')
-            ex = Example(tmp, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON', source=top)
-            with open(os.path.join(ex.bin, 'compile_commands.json')) as f:
-                commands = {os.path.basename(c['file']): c['command'].split() for c in json.load(f)}
-            page = [flag for flag in commands['page.html.cpp'] if flag.startswith('-O')]
-            self.assertEqual(page[-1], '-O0', 'the last -O flag wins')
-            self.assertIn('-O3', commands['main.cpp'])  # the rest of the target is optimised
-            ex.build()
-            self.assertEqual(ex.run('--via-string'), printed_file(ex.page))
+    def test_page_function_in_each_mode(self):
+        """In blocks, with one flush; a failing stream; two threads at once.
+        C++98 and C++17, under g++ and clang++, with warnings as errors."""
+        with open(os.path.join(SOURCE, 'tests', 'page_function.cpp'), 'rb') as f:
+            program = f.read()
+        want = printed(MANY_LINES)
+        for cxx, std in [('g++', 98), ('g++', 17), ('clang++', 98), ('clang++', 17)]:
+            with self.subTest(cxx=cxx, std=std), tempfile.TemporaryDirectory() as tmp:
+                top = page_project(tmp, """
+find_package(Threads REQUIRED)
+add_executable(check page_function.cpp)
+target_link_libraries(check PRIVATE Threads::Threads)
+coutify_generate(TARGET check INPUT page.html FUNCTION site::PrintPage)
+""", [('page_function.cpp', program), ('page.html', MANY_LINES)])
+                b = os.path.join(tmp, 'b')
+                # The flags of the build under test too: its sanitizers run the threads.
+                sh(CMAKE, '-S', top, '-B', b, '-DCMAKE_BUILD_TYPE=Release', f'-DCMAKE_CXX_COMPILER={cxx}',
+                   f'-DCMAKE_CXX_STANDARD={std}', f'-DCMAKE_CXX_FLAGS={STRICT} {cache_value("CMAKE_CXX_FLAGS")}')
+                sh(CMAKE, '--build', b)
+                check = os.path.join(b, 'check')
+                self.assertEqual(sh(check, 'cout').stdout, want)
+                self.assertEqual(sh(check, 'sync').stdout, want + b'\nsyncs: 1\n')
+                self.assertEqual(sh(check, 'fail').stdout, b'returned, bad: 1, held: 1000\n')
+                self.assertEqual(sh(check, 'throw').stdout, b'threw, bad: 1, held: 1000\n')
+                if std != 98:
+                    self.assertEqual(sh(check, 'threads').stdout, b'same\n')
 
     def test_two_pages_in_a_target_and_a_page_in_two_targets(self):
         with tempfile.TemporaryDirectory() as tmp:
