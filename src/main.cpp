@@ -56,12 +56,12 @@ static bool CanRetry(int fd, short iEvents)
 static long ReadIn(char *pBuf, int cb)
 {
 #ifdef _WIN32
-    return _read(0, pBuf, (unsigned)cb);
+    return _read(0, pBuf, static_cast<unsigned>(cb));
 #else
     for (;;) {
-        ssize_t n = read(0, pBuf, (size_t)cb);
+        ssize_t n = read(0, pBuf, static_cast<size_t>(cb));
         if (n >= 0 || !CanRetry(0, POLLIN))
-            return (long)n;
+            return n;
     }
 #endif
 }
@@ -71,9 +71,9 @@ static bool WriteOut(const char *pBuf, int cb)
 {
     for (;;) {
 #ifdef _WIN32
-        long n = _write(1, pBuf, (unsigned)cb);
+        long n = _write(1, pBuf, static_cast<unsigned>(cb));
 #else
-        long n = (long)write(1, pBuf, (size_t)cb);
+        long n = write(1, pBuf, static_cast<size_t>(cb));
         if (n < 0 && CanRetry(1, POLLOUT))
             continue;
 #endif
@@ -82,7 +82,7 @@ static bool WriteOut(const char *pBuf, int cb)
         if (n <= 0)  // a write of 0 bytes makes no progress: count it a failure
             return false;
         pBuf += n;
-        cb -= (int)n;
+        cb -= static_cast<int>(n);
     }
 }
 
@@ -93,28 +93,35 @@ struct Input {
     int iState;      // IN_OPEN, IN_ENDED or IN_FAILED
 };
 
+// The number of bytes from pFrom up to pTo, at most a block's. Through size_t,
+// so that the cast is needed, and none is useless, where ptrdiff_t is int.
+static int Count(const char *pFrom, const char *pTo)
+{
+    return static_cast<int>(static_cast<size_t>(pTo - pFrom));
+}
+
 // Applies the input rules to the block of cb bytes just read: the first 0x1A
 // ends the input there, and every CR is squeezed out. Returns the new count.
 static int CleanBlock(Input *pInput, int cb)
 {
     char *achBlock = pInput->achBlock;
-    char *pEnd = static_cast<char *>(memchr(achBlock, 0x1A, (size_t)cb));
+    char *pEnd = static_cast<char *>(memchr(achBlock, 0x1A, static_cast<size_t>(cb)));
     if (pEnd != nullptr)
         pInput->iState = IN_ENDED;
     else
         pEnd = achBlock + cb;
-    char *pOut = static_cast<char *>(memchr(achBlock, '\r', (size_t)(pEnd - achBlock)));
+    char *pOut = static_cast<char *>(memchr(achBlock, '\r', static_cast<size_t>(pEnd - achBlock)));
     if (pOut == nullptr)
-        return (int)(pEnd - achBlock);
+        return Count(achBlock, pEnd);
     for (const char *p = pOut + 1; p < pEnd;) {
-        const char *pCr = static_cast<const char *>(memchr(p, '\r', (size_t)(pEnd - p)));
+        const char *pCr = static_cast<const char *>(memchr(p, '\r', static_cast<size_t>(pEnd - p)));
         if (pCr == nullptr)
             pCr = pEnd;
-        memmove(pOut, p, (size_t)(pCr - p));
+        memmove(pOut, p, static_cast<size_t>(pCr - p));
         pOut += pCr - p;
         p = pCr + 1;
     }
-    return (int)(pOut - achBlock);
+    return Count(achBlock, pOut);
 }
 
 // Reads the next piece of a line into szLineIn: its bytes up to a line feed,
@@ -137,7 +144,7 @@ static int ReadLine(Input *pInput, char *szLineIn)
             if (n <= 0)
                 pInput->iState = n == 0 ? IN_ENDED : IN_FAILED;
             pInput->iPos = 0;
-            pInput->iEnd = n > 0 ? CleanBlock(pInput, (int)n) : 0;
+            pInput->iEnd = n > 0 ? CleanBlock(pInput, static_cast<int>(n)) : 0;
             continue;
         }
 
@@ -146,9 +153,9 @@ static int ReadLine(Input *pInput, char *szLineIn)
         int iRoom = pInput->iEnd - pInput->iPos;
         if (iRoom > MAX_LEN - 1 - iLineLen)
             iRoom = MAX_LEN - 1 - iLineLen;
-        const char *pLf = static_cast<const char *>(memchr(pRun, '\n', (size_t)iRoom));
-        int iRun = pLf != nullptr ? (int)(pLf - pRun) : iRoom;
-        memcpy(szLineIn + iLineLen, pRun, (size_t)iRun);
+        const char *pLf = static_cast<const char *>(memchr(pRun, '\n', static_cast<size_t>(iRoom)));
+        int iRun = pLf != nullptr ? Count(pRun, pLf) : iRoom;
+        memcpy(szLineIn + iLineLen, pRun, static_cast<size_t>(iRun));
         iLineLen += iRun;
         pInput->iPos += iRun;
         if (pLf != nullptr) {

@@ -20,7 +20,7 @@ static bool IsTrigraphTail(char ch)
 
 static bool IsHigh(char ch)
 {
-    return (unsigned char)ch >= 0x80;
+    return static_cast<unsigned char>(ch) >= 0x80;
 }
 
 #ifdef COUTIFY_SSE2
@@ -32,7 +32,7 @@ static unsigned CopyBlock(const char *pIn, char *pOut)
     _mm_storeu_si128(reinterpret_cast<__m128i *>(pOut), v);
     __m128i vQuotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     __m128i vOthers = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('?')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return (unsigned)_mm_movemask_epi8(_mm_or_si128(vQuotes, vOthers));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(vQuotes, vOthers)));
 }
 
 // A block stored at input offset i <= MAX_LEN - 16 lands where at most
@@ -54,11 +54,11 @@ static size_t CopyRun(const char *pIn, char *pOut)
 static char *PutOctal(const char *p, const char *pEnd, char *pOut)
 {
     for (; p < pEnd; p++, pOut += 4) {
-        unsigned iByte = (unsigned char)*p;
+        unsigned iByte = static_cast<unsigned char>(*p);
         pOut[0] = '\\';
-        pOut[1] = (char)('0' + (iByte >> 6));
-        pOut[2] = (char)('0' + ((iByte >> 3) & 7));
-        pOut[3] = (char)('0' + (iByte & 7));
+        pOut[1] = static_cast<char>('0' + (iByte >> 6));
+        pOut[2] = static_cast<char>('0' + ((iByte >> 3) & 7));
+        pOut[3] = static_cast<char>('0' + (iByte & 7));
     }
     return pOut;
 }
@@ -103,7 +103,7 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
             pIn += 16;
             pOut += 16;
         }
-        size_t iRun = iHits != 0 ? (size_t)__builtin_ctz(iHits) : CopyRun(pIn, pOut);
+        size_t iRun = iHits != 0 ? static_cast<size_t>(__builtin_ctz(iHits)) : CopyRun(pIn, pOut);
 #else
         size_t iRun = CopyRun(pIn, pOut);
 #endif
@@ -123,7 +123,7 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
     if (fPiece & PIECE_CUT)
         pOut = OctalBefore(pIn, pOut);
 
-    int iLen = (int)(pOut - szHTML);
+    int iLen = static_cast<int>(static_cast<size_t>(pOut - szHTML));  // both casts needed where ptrdiff_t is int
     if (fPiece & PIECE_LF) {
         memcpy(pOut, "\" << endl;", 11);  // with its NUL
         return iLen + 10;

@@ -4,6 +4,7 @@ and the .deb and .tar.gz packages.
 
 Usage: test_package.py GROUP SOURCE_DIR BUILD_DIR CMAKE CPACK
 """
+import concurrent.futures
 import json
 import os
 import shutil
@@ -250,18 +251,184 @@ coutify_generate(TARGET again INPUT empty.html FUNCTION PrintNothing)
             self.assertEqual(sh(os.path.join(b, 'both')).stdout, b'<p class="a">A\\</p>\n<p>B??!</p>\nno line feed')
             self.assertEqual(sh(os.path.join(b, 'again')).stdout, b'<p class="a">A\\</p>\n')
 
-    def test_one_page_gets_one_function(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            top = top_project(tmp, """
-add_executable(one one.cpp)
-coutify_generate(TARGET one INPUT a.html FUNCTION First)
-coutify_generate(TARGET one INPUT a.html OUTPUT other.inc FUNCTION Second)
-""")
-            write(os.path.join(top, 'a.html'), 'a\n')
-            write(os.path.join(top, 'one.cpp'), 'int main() {}\n')
-            p = sh(CMAKE, '-S', top, '-B', os.path.join(tmp, 'b'), ok=False)
-            self.assertNotEqual(p.returncode, 0)
-            self.assertIn(b'already declares First', p.stderr)
+
+def main_printing(*calls, headers=()):
+    """A main.cpp that includes HEADERS and makes CALLS, in order."""
+    return ('#include <iostream>\n' + ''.join(f'#include "{h}"\n' for h in headers)
+            + 'int main()\n{\n' + ''.join(f'    {c};\n' for c in calls) + '}\n').encode()
+
+
+EN, FR = b'<p lang="en">Hello, "world"</p>\n', b'<p lang="fr">Bonjour \\ le monde ??!</p>\n'
+PAGE = b'<p class="x">C:\\page\\</p>\ncaf\xc3\xa9 "\xe6\x97\xa5"\nno line feed'
+# (what, CMake body, files, programs and what each prints); with `compilers`
+# and `generator` where the case depends on them, `from_source` where coutify
+# comes from its source tree, `flags` for CMAKE_CXX_FLAGS, `check` for more.
+PROJECTS = [
+    dict(what='same-named pages in one folder, with FUNCTION and without', body="""
+add_executable(en_page en.cpp)
+coutify_generate(TARGET en_page INPUT en/index.html FUNCTION site::PrintPage)
+add_executable(fr_page fr.cpp)
+coutify_generate(TARGET fr_page INPUT fr/index.html FUNCTION fr::PrintPage)
+add_executable(en_inc en_inc.cpp)
+coutify_generate(TARGET en_inc INPUT en/index.html)
+add_executable(fr_inc fr_inc.cpp)
+coutify_generate(TARGET fr_inc INPUT fr/index.html OUTPUT fr.inc)
+""", files=[('en/index.html', EN), ('fr/index.html', FR),
+            ('en.cpp', main_printing('site::PrintPage()', headers=['en/index.html.h'])),
+            ('fr.cpp', main_printing('fr::PrintPage()', headers=['fr/index.html.h'])),
+            ('en_inc.cpp', b'#include <iostream>\nusing namespace std;\nint main()\n{\n#include "en/index.html.inc"\n}\n'),
+            ('fr_inc.cpp', b'#include <iostream>\nusing namespace std;\nint main()\n{\n#include "fr.inc"\n}\n')],
+         runs=[('en_page', EN), ('fr_page', FR), ('en_inc', EN), ('fr_inc', FR)]),
+    dict(what='precompiled headers, warnings as errors', compilers=['g++', 'clang++'],
+         flags='-Winvalid-pch -Werror', body="""
+add_executable(app main.cpp)
+target_precompile_headers(app PRIVATE <iostream> <string>)
+coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)
+""", files=[('page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
+         runs=[('app', printed(PAGE))]),
+    dict(what='an OUTPUT in folders not yet made', generator='Unix Makefiles', body="""
+add_executable(app main.cpp)
+coutify_generate(TARGET app INPUT page.html OUTPUT gen/deep/page.inc)
+""", files=[('page.html', PAGE),
+            ('main.cpp', b'#include <iostream>\nusing namespace std;\nint main()\n{\n#include "gen/deep/page.inc"\n}\n')],
+         runs=[('app', printed(PAGE))]),
+    dict(what='called in a subfolder for a target of the parent', generator='Unix Makefiles', body="""
+add_executable(app main.cpp)
+add_subdirectory(pages)
+""", files=[('pages/CMakeLists.txt', b'coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)\n'),
+            ('pages/page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
+         runs=[('app', printed(PAGE))]),
+    dict(what='the same, with Ninja', generator='Ninja', body="""
+add_executable(app main.cpp)
+add_subdirectory(pages)
+""", files=[('pages/CMakeLists.txt', b'coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)\n'),
+            ('pages/page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
+         runs=[('app', printed(PAGE))]),
+    dict(what='include guards of look-alike names', body="""
+add_executable(app main.cpp)
+coutify_generate(TARGET app INPUT about-us.html FUNCTION A)
+coutify_generate(TARGET app INPUT about_us.html FUNCTION B)
+coutify_generate(TARGET app INPUT 日本.html FUNCTION C)
+coutify_generate(TARGET app INPUT 中国.html FUNCTION D)
+""", files=[('about-us.html', b'a\n'), ('about_us.html', b'b\n'), ('日本.html', b'c\n'), ('中国.html', b'd\n'),
+            ('main.cpp', main_printing('A()', 'B()', 'C()', 'D()', headers=['about-us.html.h', 'about_us.html.h',
+                                                                         '日本.html.h', '中国.html.h']))],
+         runs=[('app', b'a\nb\nc\nd\n')]),
+    dict(what='a function in a namespace named std', body="""
+add_executable(app main.cpp)
+coutify_generate(TARGET app INPUT page.html FUNCTION app::std::Print)
+""", files=[('page.html', PAGE), ('main.cpp', main_printing('app::std::Print()', headers=['page.html.h']))],
+         runs=[('app', printed(PAGE))]),
+    dict(what='a library of pages', body="""
+add_library(pages STATIC pages.cpp)
+coutify_generate(TARGET pages INPUT page.html FUNCTION site::PrintPage)
+add_executable(app main.cpp)
+target_link_libraries(app PRIVATE pages)
+""", files=[('page.html', PAGE), ('pages.cpp', b'int pages_version = 1;\n'),
+            ('main.cpp', main_printing('site::PrintPage()', headers=['page.html.h']))],
+         runs=[('app', printed(PAGE))]),
+    dict(what="coutify's own sources under strict flags", from_source=True, compilers=['g++', 'clang++'],
+         flags='-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast',
+         body="""
+add_executable(app main.cpp)
+coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)
+""", files=[('page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
+         runs=[('app', printed(PAGE))]),
+    dict(what='Ninja Multi-Config, switching configurations', from_source=True, generator='Ninja Multi-Config',
+         body="""
+add_executable(app main.cpp)
+coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)
+""", files=[('page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
+         runs=[('Release/app', printed(PAGE))], check='switch_configs'),
+]
+
+
+def build_project(tmp, case, cxx):
+    """Configures and builds the project of CASE with CXX; returns its build folder."""
+    body, files = case['body'], case['files']
+    if case.get('from_source'):
+        top = top_project(tmp, body)
+        for path, data in files:
+            os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
+            with open(os.path.join(top, path), 'wb') as f:
+                f.write(data)
+    else:
+        top = page_project(tmp, body, files)
+    b = os.path.join(tmp, 'b')
+    flags = case.get('flags', '')
+    if cxx == 'g++' and 'old-style-cast' in flags:
+        flags += ' -Wuseless-cast'
+    sh(CMAKE, '-S', top, '-B', b, '-G', case.get('generator', 'Unix Makefiles'), '-DCMAKE_BUILD_TYPE=Release',
+       f'-DCMAKE_CXX_COMPILER={cxx}', f'-DCMAKE_CXX_FLAGS={flags} {cache_value("CMAKE_CXX_FLAGS")}')
+    if case.get('generator') == 'Ninja Multi-Config':
+        sh(CMAKE, '--build', b, '--config', 'Release')
+    else:
+        sh(CMAKE, '--build', b, '-j', '4')
+    return b
+
+
+def switch_configs(test, b):
+    """Each configuration converts the page once; switching back does nothing."""
+    sh(CMAKE, '--build', b, '--config', 'Debug')
+    for config in ['Release', 'Debug']:
+        out = sh(CMAKE, '--build', b, '--config', config).stdout
+        test.assertIn(b'no work to do', out, config)
+    test.assertEqual(sh(os.path.join(b, 'Debug', 'app')).stdout, printed(PAGE))
+
+
+# (what, CMake body, what configure must say): each call is refused with a
+# message that says what is wrong.
+REFUSALS = [
+    ('an unknown argument', 'coutify_generate(TARGET app INPUT page.html FUNKTION F)', 'unknown arguments: FUNKTION'),
+    ('no TARGET', 'coutify_generate(INPUT page.html)', 'TARGET and INPUT are required'),
+    ('no INPUT', 'coutify_generate(TARGET app)', 'TARGET and INPUT are required'),
+    ('no such target', 'coutify_generate(TARGET nope INPUT page.html)', 'no target named nope'),
+    ('FUNCTION without a name', 'coutify_generate(TARGET app INPUT page.html FUNCTION)', 'FUNCTION given without a value'),
+    ('not a C++ name', 'coutify_generate(TARGET app INPUT page.html FUNCTION 1st::Page)', 'is not a C++ name'),
+    ('a keyword', 'coutify_generate(TARGET app INPUT page.html FUNCTION int)', 'int is a C++ keyword'),
+    ('a keyword as a namespace', 'coutify_generate(TARGET app INPUT page.html FUNCTION site::class::x)',
+     'class is a C++ keyword'),
+    ('main', 'coutify_generate(TARGET app INPUT page.html FUNCTION main)', "the program's main"),
+    ('std', 'coutify_generate(TARGET app INPUT page.html FUNCTION std)', 'namespace std are taken'),
+    ('in std', 'coutify_generate(TARGET app INPUT page.html FUNCTION ::std::Print)', 'namespace std are taken'),
+    ('a missing page', 'coutify_generate(TARGET app INPUT nopage.html)', 'INPUT nopage.html does not exist'),
+    ('a semicolon in the path', 'coutify_generate(TARGET app INPUT "a;b.html")', 'has a semicolon in its path'),
+    ('two functions for one page', 'coutify_generate(TARGET app INPUT page.html FUNCTION First)\n'
+     'coutify_generate(TARGET app INPUT page.html OUTPUT other.inc FUNCTION Second)', 'already declares First'),
+    ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'
+     'coutify_generate(TARGET app INPUT other.html OUTPUT x.inc)', 'is made from'),
+]
+
+
+class Projects(unittest.TestCase):
+    """Small projects laid out as real ones are: each builds and prints its
+    pages, or is refused at configure with a message."""
+
+    def test_projects_build_and_print_their_pages(self):
+        jobs = [(case, cxx) for case in PROJECTS for cxx in case.get('compilers', ['g++'])]
+        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(4) as pool:
+            dirs = [os.path.join(tmp, str(i)) for i in range(len(jobs))]
+            builds = [pool.submit(build_project, d, case, cxx) for d, (case, cxx) in zip(dirs, jobs)]
+            for (case, cxx), build in zip(jobs, builds):
+                with self.subTest(case['what'], cxx=cxx):
+                    b = build.result()
+                    for exe, want in case['runs']:
+                        self.assertEqual(sh(os.path.join(b, exe)).stdout, want, exe)
+                    if 'check' in case:
+                        globals()[case['check']](self, b)
+
+    def test_bad_calls_are_refused(self):
+        files = [('page.html', b'p\n'), ('other.html', b'o\n'), ('main.cpp', b'int main() {}\n')]
+
+        def configure(i, body):
+            top = page_project(tmp, 'add_executable(app main.cpp)\n' + body + '\n', files, name=f'p{i}')
+            return sh(CMAKE, '-S', top, '-B', os.path.join(tmp, f'b{i}'), ok=False)
+        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(8) as pool:
+            results = list(pool.map(configure, range(len(REFUSALS)), [body for _, body, _ in REFUSALS]))
+            for (what, _, message), p in zip(REFUSALS, results):
+                with self.subTest(what):
+                    self.assertNotEqual(p.returncode, 0)
+                    self.assertIn(message.encode(), p.stderr.replace(b'\n  ', b' '))
 
 
 class Cross(unittest.TestCase):
