@@ -7,6 +7,7 @@ Usage: test_package.py GROUP SOURCE_DIR BUILD_DIR CMAKE CPACK
 import concurrent.futures
 import json
 import os
+import re
 import shutil
 import stat
 import struct
@@ -111,17 +112,55 @@ class Install(unittest.TestCase):
             self.assertNotEqual(ex.build(ok=False).returncode, 0)
 
     def test_version_is_checked(self):
+        # Any 1.x from 1.0 up to this one serves; another major version does not.
+        with open(os.path.join(SOURCE, 'CMakeLists.txt')) as f:
+            major, minor = map(int, re.search(r'VERSION (\d+)\.(\d+)\.\d+', f.read()).groups())
         with tempfile.TemporaryDirectory() as tmp:
             prefix = os.path.join(tmp, 'prefix')
             sh(CMAKE, '--install', BUILD, '--prefix', prefix)
-            os.mkdir(os.path.join(tmp, 'p'))
-            with open(os.path.join(tmp, 'p', 'CMakeLists.txt'), 'w') as f:
-                f.write('cmake_minimum_required(VERSION 3.25)\nproject(p NONE)\n'
-                        'find_package(coutify 2.0 REQUIRED)\n')
-            p = sh(CMAKE, '-S', os.path.join(tmp, 'p'), '-B', os.path.join(tmp, 'b'),
-                   '-DCMAKE_PREFIX_PATH=' + prefix, ok=False)
-            self.assertNotEqual(p.returncode, 0)
-            self.assertIn(b'version', p.stderr.lower())
+            for i, (wanted, found) in enumerate([(f'{major}.0', True), (f'{major}.{minor}', True),
+                                                 (f'{major}.{minor + 1}', False), (f'{major + 1}.0', False),
+                                                 (f'{major - 1}.9', False)]):
+                with self.subTest(wanted):
+                    top = os.path.join(tmp, f'p{i}')
+                    os.mkdir(top)
+                    with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
+                        f.write(f'cmake_minimum_required(VERSION 3.25)\nproject(p NONE)\n'
+                                f'find_package(coutify {wanted} REQUIRED)\n')
+                    p = sh(CMAKE, '-S', top, '-B', os.path.join(tmp, f'b{i}'), '-DCMAKE_PREFIX_PATH=' + prefix, ok=False)
+                    self.assertEqual(p.returncode == 0, found, p.stderr)
+                    if not found:
+                        self.assertIn(b'version', p.stderr.lower())
+
+    def test_conversion_is_all_or_nothing(self):
+        # The build step, with a stand-in for coutify that writes a statement,
+        # notes what OUTPUT holds at that moment, writes another and exits.
+        with tempfile.TemporaryDirectory() as tmp:
+            fake = os.path.join(tmp, 'fake-coutify')
+            write(fake, '#!/bin/sh\nprintf \'cout << "new" << endl;\\r\\n\'\n'
+                  'cat "$WATCH" > "$SNAPSHOT" 2>/dev/null || echo absent > "$SNAPSHOT"\n'
+                  'printf \'cout << "more" << endl;\\r\\n\'\nexit "$STATUS"\n')
+            os.chmod(fake, 0o755)
+            out, snapshot, page = (os.path.join(tmp, name) for name in ['page.inc', 'snapshot', 'page.html'])
+            write(page, 'new\nmore\n')
+            old = b'cout << "old" << endl;\r\n'
+            for status, after in [(0, b'cout << "new" << endl;\r\ncout << "more" << endl;\r\n'), (1, None)]:
+                with self.subTest(status=status):
+                    with open(out, 'wb') as f:
+                        f.write(old)
+                    p = sh(CMAKE, f'-DCOUTIFY={fake}', f'-DINPUT={page}', f'-DOUTPUT={out}', '-P',
+                           os.path.join(SOURCE, 'cmake', 'coutify-run.cmake'), ok=False,
+                           env=dict(os.environ, WATCH=out, SNAPSHOT=snapshot, STATUS=str(status)))
+                    self.assertEqual(p.returncode != 0, status != 0)
+                    with open(snapshot, 'rb') as f:
+                        self.assertEqual(f.read(), old, 'OUTPUT changed while coutify ran')
+                    if after is None:  # a failed run leaves nothing a later build would take as good
+                        self.assertFalse(os.path.exists(out))
+                    else:
+                        with open(out, 'rb') as f:
+                            self.assertEqual(f.read(), after)
+                    self.assertEqual(sorted(os.listdir(tmp)), sorted(['fake-coutify', 'page.html', 'snapshot']
+                                                                     + (['page.inc'] if after else [])))
 
 
 class Subproject(unittest.TestCase):
