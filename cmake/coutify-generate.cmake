@@ -1,9 +1,8 @@
 # coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>] [FUNCTION <name>])
 #
-# This file is part of coutify's CMake package. What it writes from a page, the
-# statements, header and source, is the user's page turned into code, and
-# carries no license of coutify's.
-#
+# Part of coutify's CMake package (MIT license, see LICENSE); what it makes from
+# a page, the statements, header and source, is the user's own.
+
 # Converts INPUT into statements in <name> (default: INPUT's path relative to
 # the current source folder, with ".inc" added: en/index.html.inc) in the
 # current binary folder at build time, adds that file to TARGET's sources and

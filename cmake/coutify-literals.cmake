@@ -1,3 +1,5 @@
+# Part of coutify's CMake package (MIT license, see LICENSE); what it makes
+# from a page is the user's own.
 # Build step of coutify_generate(... FUNCTION ...):
 # cmake -DINPUT=statements -DOUTPUT=file -P this.
 # Turns the statements that coutify wrote into the body of the page's

@@ -1,3 +1,5 @@
+# Part of coutify's CMake package (MIT license, see LICENSE); what it makes
+# from a page is the user's own.
 # Build step of coutify_generate: cmake -DCOUTIFY=exe -DINPUT=file -DOUTPUT=file -P this.
 # COUTIFY may be a list: an emulator and its arguments, then the program.
 # Writes to a temporary file of its own and renames it only when coutify

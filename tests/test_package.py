@@ -76,8 +76,8 @@ class Install(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             prefix = os.path.join(tmp, 'prefix')
             sh(CMAKE, '--install', BUILD, '--prefix', prefix)
-            for path in ['bin/coutify', 'share/man/man1/coutify.1', 'lib/cmake/coutify/coutifyConfig.cmake',
-                         'lib/cmake/coutify/coutifyConfigVersion.cmake']:
+            for path in ['bin/coutify', 'share/man/man1/coutify.1.gz', 'lib/cmake/coutify/coutifyConfig.cmake',
+                         'lib/cmake/coutify/coutifyConfigVersion.cmake', 'share/doc/coutify/LICENSE']:
                 self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path + ' not installed')
 
             ex = Example(tmp, '-DCMAKE_PREFIX_PATH=' + prefix)
@@ -544,7 +544,7 @@ class Windows(unittest.TestCase):
             self.assertRegex(zips[0], r'^coutify-\d+\.\d+\.\d+-win32\.zip$')
             with zipfile.ZipFile(os.path.join(tmp, zips[0])) as z:
                 files = {n.split('/', 1)[1]: n for n in z.namelist() if '/' in n}
-                for name in ['bin/coutify.exe', 'README.txt', 'coutify.txt']:
+                for name in ['bin/coutify.exe', 'README.txt', 'LICENSE.txt', 'coutify.txt']:
                     self.assertIn(name, files)
                 exe = z.read(files['bin/coutify.exe'])
                 manual = z.read(files['coutify.txt'])
@@ -572,7 +572,7 @@ class Packages(unittest.TestCase):
             sh('dpkg', '--root=' + root, '--log=/dev/null', '--force-depends', '--force-not-root',
                '--force-script-chrootless', '-i', os.path.join(tmp, debs[0]))
             exe = os.path.join(root, 'usr', 'bin', 'coutify')
-            self.assertTrue(os.path.isfile(os.path.join(root, 'usr', 'share', 'man', 'man1', 'coutify.1')))
+            self.assertTrue(os.path.isfile(os.path.join(root, 'usr', 'share', 'man', 'man1', 'coutify.1.gz')))
             self.assertEqual(sh(exe, input=b'a"b\n').stdout, b'cout << "a\\"b" << endl;\r\n')
             info = sh('dpkg-deb', '--field', os.path.join(tmp, debs[0]), 'Depends').stdout
             self.assertIn(b'libc6', info)
@@ -584,9 +584,22 @@ class Packages(unittest.TestCase):
             self.assertEqual(len(tgz), 1, tgz)
             with tarfile.open(os.path.join(tmp, tgz[0])) as t:
                 names = {n.split('/', 1)[1] for n in t.getnames() if '/' in n}
-            for path in ['bin/coutify', 'share/man/man1/coutify.1', 'lib/cmake/coutify/coutifyConfig.cmake',
-                         'lib/cmake/coutify/coutify-generate.cmake']:
+            for path in ['bin/coutify', 'share/man/man1/coutify.1.gz', 'lib/cmake/coutify/coutifyConfig.cmake',
+                         'lib/cmake/coutify/coutify-generate.cmake', 'share/doc/coutify/LICENSE']:
                 self.assertIn(path, names)
+
+    def test_deb_passes_lintian(self):
+        # No error and no warning; pedantic and informational tags are shown too.
+        with tempfile.TemporaryDirectory() as tmp:
+            sh(CPACK, '-G', 'DEB', '-B', tmp, '--config', os.path.join(BUILD, 'CPackConfig.cmake'))
+            deb = [os.path.join(tmp, f) for f in os.listdir(tmp) if f.endswith('.deb')][0]
+            p = sh('lintian', '--info', '--pedantic', '--display-level', '>=pedantic', deb, ok=False)
+            tags = [line for line in p.stdout.decode().splitlines() if line[:2] in ('E:', 'W:')]
+            self.assertEqual((p.returncode, tags), (0, []), p.stdout.decode() + p.stderr.decode())
+            for field in ['Description', 'Section']:
+                self.assertTrue(sh('dpkg-deb', '--field', deb, field).stdout.strip(), field)
+            extended = sh('dpkg-deb', '--field', deb, 'Description').stdout.decode().splitlines()[1:]
+            self.assertGreater(len(extended), 2, 'an extended description')
 
 
 if __name__ == '__main__':
