@@ -2,8 +2,9 @@
 """Benchmarks coutify against the write floor and against peers doing the same
 conversion, and writes the results to docs/benchmarks.md.
 
-Usage: python3 bench/run.py [--runs N]   (installs hyperfine, time and
-valgrind with apt-get when they are missing and it runs as root)
+Usage: python3 bench/run.py [--runs N]   (needs CMake, g++ and clang++; installs
+hyperfine, time, valgrind and the compilers with apt-get when they are missing
+and it runs as root)
 
 Everything it makes goes to build/bench/. Timings are medians of N runs
 (default 10; sed -u, which takes half a minute a run, 2) by hyperfine; the
@@ -28,7 +29,10 @@ FLOOR = os.path.join(OUT, 'floor')
 PEERS = os.path.join(ROOT, 'bench', 'peers.sh')
 REPORT = os.path.join(ROOT, 'docs', 'benchmarks.md')
 
-TARGETS = {'floor': 1.10, 'peer': 1.5, 'ipb': 4.0, 'rss_kib': 256, 'vs_include': 8.0, 'vs_bytes': 1.5}
+TARGETS = {'floor': 1.10, 'peer': 1.5, 'ipb': 4.0, 'rss_kib': 256, 'vs_include': 8.0, 'print': 2.0, 'rebuild': 1.5}
+COMPILERS = ['g++', 'clang++']
+INCLUDE_CAP = 120  # seconds
+SHAPES = ['short', 'long']
 
 
 def sh(*args, **kw):
@@ -36,8 +40,8 @@ def sh(*args, **kw):
 
 
 def ensure_tools():
-    missing = [pkg for tool, pkg in [('hyperfine', 'hyperfine'), ('/usr/bin/time', 'time'),
-                                     ('valgrind', 'valgrind')] if not shutil.which(tool)]
+    missing = [pkg for tool, pkg in [('hyperfine', 'hyperfine'), ('/usr/bin/time', 'time'), ('valgrind', 'valgrind'),
+                                     ('g++', 'g++'), ('clang++', 'clang')] if not shutil.which(tool)]
     if not missing:
         return
     if os.geteuid() != 0:
@@ -55,10 +59,10 @@ def build():
     sh(os.environ.get('CXX', 'c++'), '-O2', '-std=c++17', '-o', FLOOR, os.path.join(ROOT, 'bench', 'floor.cpp'))
 
 
-def document(mb):
-    path = os.path.join(OUT, f'doc-{mb}mb.html')
+def document(mb, shape='mixed'):
+    path = os.path.join(OUT, f'doc-{mb}mb-{shape}.html')
     if not os.path.exists(path):
-        sh(sys.executable, os.path.join(ROOT, 'bench', 'gen.py'), str(mb), path)
+        sh(sys.executable, os.path.join(ROOT, 'bench', 'gen.py'), str(mb), path, shape)
     return path
 
 
@@ -148,69 +152,156 @@ def instructions(doc):
     return total, split
 
 
-def seconds(*args, runs=1, **kw):
-    """The median wall time of running a command RUNS times."""
+def seconds(*args, runs=1, cap=None, **kw):
+    """The median wall time of running a command RUNS times; None where one
+    run took longer than CAP seconds and was stopped."""
     times = []
     for _ in range(runs):
         start = time.monotonic()
-        sh(*args, stdout=subprocess.DEVNULL, **kw)
+        try:
+            sh(*args, stdout=subprocess.DEVNULL, timeout=cap, **kw)
+        except subprocess.TimeoutExpired:
+            return None
         times.append(time.monotonic() - start)
     return sorted(times)[len(times) // 2]
 
 
-PLAIN = b'#include <iostream>\nusing namespace std;\nvoid PrintPage()\n{\n#include "page.html.inc"\n}\n'
-PROJECT = f'''cmake_minimum_required(VERSION 3.25)
-project(page CXX)
-add_subdirectory("{ROOT}" coutify)
-add_executable(page main.cpp)
-coutify_generate(TARGET page INPUT page.html FUNCTION site::PrintPage)
-'''
+def bytes_source(page):
+    """C++ source for the page as a byte array, printed with one write and one flush."""
+    rows = ''.join(','.join(str(b) for b in page[i:i + 16]) + ',\n' for i in range(0, len(page), 16))
+    return ('#include <iostream>\nstatic const char achPage[] = {\n' + rows + '};\n'
+            'namespace site {\nvoid PrintPage(std::ostream &out)\n{\n'
+            '    out.write(achPage, sizeof achPage);\n    out.flush();\n}\n}\n')
 
 
-def compile_times(doc):
-    """Seconds to compile a page into a program three ways: its statements in
-    an ordinary function at -O2; coutify_generate(... FUNCTION ...) in a
-    Release build (converting the page, compiling it and linking included);
-    and the page as a byte array at -O2."""
-    cxx = os.environ.get('CXX', 'c++')
-    work = os.path.join(OUT, 'compile')
+# The statements in an ordinary function whose stream is named cout: each endl flushes.
+INCLUDE = (b'#include <iostream>\nnamespace site {\nvoid PrintPage(std::ostream &cout)\n{\n    using std::endl;\n'
+           b'#include "page.html.inc"\n}\n}\n')
+MAIN = ('#include <iostream>\nnamespace site {\nvoid PrintPage(std::ostream &out = std::cout);\n}\nint main()\n{\n'
+        '    site::PrintPage();\n}\n')
+
+
+def write_page_project(work, page, body):
+    """A project in WORK with the page, its statements, the byte array and BODY."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    statements = subprocess.run([COUTIFY], input=page, capture_output=True, check=True).stdout
+    files = {'page.html': page, 'page.html.inc': statements, 'include.cpp': INCLUDE,
+             'bytes.cpp': bytes_source(page.replace(b'\r', b'')).encode(), 'main.cpp': MAIN.encode(),
+             'CMakeLists.txt': ('cmake_minimum_required(VERSION 3.25)\nproject(page CXX)\n'
+                                f'add_subdirectory("{ROOT}" coutify)\n' + body).encode()}
+    for name, data in files.items():
+        with open(os.path.join(work, name), 'wb') as f:
+            f.write(data)
+
+
+COMPILE_PROJECT = """add_executable(page main.cpp)
+coutify_generate(TARGET page INPUT page.html FUNCTION site::PrintPage)
+"""
+
+
+def compile_times(doc, cxx):
+    """Seconds to compile a page into a program with CXX: its statements in an
+    ordinary function at -O2; coutify_generate(... FUNCTION ...) in a Release
+    build, its source alone and the whole rebuild after an edit of the page
+    (conversion, literals, compile, link); and the page as a byte array at
+    -O2, compiled and linked."""
+    work = os.path.join(OUT, f'compile-{os.path.basename(cxx)}-{os.path.basename(doc)}')
     with open(doc, 'rb') as f:
         page = f.read()
-    with open(os.path.join(work, 'page.html'), 'wb') as f:
-        f.write(page)
-    with open(os.path.join(work, 'page.html.inc'), 'wb') as f:
-        f.write(subprocess.run([COUTIFY], input=page, capture_output=True, check=True).stdout)
-    with open(os.path.join(work, 'plain.cpp'), 'wb') as f:
-        f.write(PLAIN)
-    with open(os.path.join(work, 'bytes.cpp'), 'w') as f:
-        f.write('#include <cstdio>\nstatic const unsigned char abPage[] = {\n')
-        for i in range(0, len(page), 16):
-            f.write(','.join(str(b) for b in page[i:i + 16]) + ',\n')
-        f.write('};\nvoid PrintPage()\n{\n    fwrite(abPage, 1, sizeof abPage, stdout);\n}\n')
-    with open(os.path.join(work, 'CMakeLists.txt'), 'w') as f:
-        f.write(PROJECT)
-    with open(os.path.join(work, 'main.cpp'), 'w') as f:
-        f.write('#include "page.html.h"\nint main()\n{\n    site::PrintPage();\n}\n')
-
-    times = {'include': seconds(cxx, '-std=c++17', '-O2', '-c', 'plain.cpp', '-o', 'plain.o', cwd=work),
-             'bytes': seconds(cxx, '-std=c++17', '-O2', '-c', 'bytes.cpp', '-o', 'bytes.o', runs=3, cwd=work)}
+    write_page_project(work, page, COMPILE_PROJECT)
     build_dir = os.path.join(work, 'build')
     sh('cmake', '-S', work, '-B', build_dir, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON',
-       stdout=subprocess.DEVNULL)
+       f'-DCMAKE_CXX_COMPILER={cxx}', stdout=subprocess.DEVNULL)
     sh('cmake', '--build', build_dir, stdout=subprocess.DEVNULL)
+    out = subprocess.run([os.path.join(build_dir, 'page')], capture_output=True, check=True).stdout
+    if out != page.replace(b'\r', b''):
+        sys.exit('bench: the program made by coutify_generate does not print the page')
+    sh(cxx, '-std=c++17', '-O2', '-c', 'main.cpp', '-o', 'main.o', cwd=work)
+
+    # The optimiser takes minutes over the plain include of a page of many lines: it is stopped at INCLUDE_CAP.
+    times = {'include': seconds(cxx, '-std=c++17', '-O2', '-c', 'include.cpp', '-o', 'include.o', cap=INCLUDE_CAP,
+                                cwd=work),
+             'bytes': seconds('sh', '-c', f'{cxx} -std=c++17 -O2 -c bytes.cpp -o bytes.o && {cxx} main.o bytes.o '
+                              '-o bytes', runs=3, cwd=work)}
     # The page's own source, compiled as the Release build compiles it ...
     with open(os.path.join(build_dir, 'compile_commands.json')) as f:
         entry = next(e for e in json.load(f) if e['file'].endswith('page.html.cpp'))
     times['function'] = seconds('sh', '-c', entry['command'], runs=3, cwd=entry['directory'])
-    # ... and the whole step after an edit of the page: conversion, compile, link.
+    # ... and the whole step after an edit of the page: conversion, literals, compile, link.
     touch = ['cmake', '-E', 'touch', os.path.join(work, 'page.html')]
     times['rebuild'] = seconds('sh', '-c', f'{" ".join(touch)} && cmake --build {build_dir}', runs=3)
-    out = subprocess.run([os.path.join(build_dir, 'page')], capture_output=True, check=True).stdout
-    if out != page.replace(b'\r', b''):
-        sys.exit('bench: the program made by coutify_generate does not print the page')
     return times, page.count(b'\n')
+
+
+PRINT_PROJECT = """# The same page printed three ways by one program: prints_WAY MODE COUNT.
+add_executable(prints_function prints.cpp)
+coutify_generate(TARGET prints_function INPUT page.html FUNCTION site::PrintPage)
+add_executable(prints_include prints.cpp include.cpp)
+# A straight run of insertions that each flush: the optimiser would change
+# nothing but the build time.
+set_source_files_properties(include.cpp PROPERTIES COMPILE_OPTIONS -O0)
+add_executable(prints_bytes prints.cpp bytes.cpp)
+"""
+PRINTS = """// Prints the page COUNT times, as a server would per request: to std::cout
+// (MODE cout), or each time into a new std::ostringstream (MODE string).
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+namespace site {
+void PrintPage(std::ostream &out);
+}
+int main(int argc, char **argv)
+{
+    int cTimes = std::atoi(argv[2]);
+    std::size_t cbAll = 0;
+    for (int i = 0; i < cTimes; i++) {
+        if (std::strcmp(argv[1], "string") == 0) {
+            std::ostringstream page;
+            site::PrintPage(page);
+            cbAll += page.str().size();
+        } else {
+            site::PrintPage(std::cout);
+        }
+    }
+    return cbAll == 1 ? 1 : 0;  // uses the strings, so that they are made
+}
+"""
+# How often each way prints the page in one run: the flushing one makes a
+# write per line and takes far longer a page.
+PRINT_TIMES = {'function': 200, 'include': 10, 'bytes': 200}
+
+
+def print_times(doc, runs):
+    """Milliseconds per page printed, for each way into each sink."""
+    work = os.path.join(OUT, 'print')
+    with open(doc, 'rb') as f:
+        page = f.read()
+    write_page_project(work, page, PRINT_PROJECT)
+    with open(os.path.join(work, 'prints.cpp'), 'w') as f:
+        f.write(PRINTS)
+    build_dir = os.path.join(work, 'build')
+    sh('cmake', '-S', work, '-B', build_dir, '-DCMAKE_BUILD_TYPE=Release', stdout=subprocess.DEVNULL)
+    sh('cmake', '--build', build_dir, '-j', '3', stdout=subprocess.DEVNULL)
+    for way in PRINT_TIMES:
+        out = subprocess.run([os.path.join(build_dir, f'prints_{way}'), 'cout', '1'], capture_output=True,
+                             check=True).stdout
+        if out != page.replace(b'\r', b''):
+            sys.exit(f'bench: prints_{way} does not print the page')
+    tails = {'file': f'> {OUT}/print-out', 'pipe': '| cat > /dev/null', 'string': ''}
+    result = {}
+    for sink, tail in tails.items():
+        export = os.path.join(OUT, f'hyperfine-print-{sink}.json')
+        args = ['hyperfine', '--shell', 'bash', '--warmup', '1', '--runs', str(runs), '--export-json', export]
+        mode = 'string' if sink == 'string' else 'cout'
+        for way, count in PRINT_TIMES.items():
+            args += ['-n', way, f'{build_dir}/prints_{way} {mode} {count} {tail}']
+        sh(*args, stdout=subprocess.DEVNULL)
+        with open(export) as f:
+            result[sink] = {r['command']: r['median'] * 1000 / PRINT_TIMES[r['command']]
+                            for r in json.load(f)['results']}
+    return result, page.count(b'\n')
 
 
 def machine():
@@ -237,7 +328,8 @@ def main():
     print(f'bench: {size} bytes, {statements} statements; timing {runs} runs each')
     times = {sink: time_all(doc, sizes, runs, sink) for sink in ['file', 'pipe']}
     rss = {mb: peak_rss_kib(document(mb)) for mb in [1, 100]}
-    compiled, compiled_lines = compile_times(document(1.5))
+    printed, print_lines = print_times(document(1.5, 'short'), runs)
+    compiled = {(cxx, shape): compile_times(document(1.5, shape), cxx) for cxx in COMPILERS for shape in SHAPES}
     small = document(2)
     total, split = instructions(small)
     small_size = os.path.getsize(small)
@@ -286,24 +378,56 @@ def main():
     for name, n in sorted(split.items(), key=lambda kv: -kv[1]):
         if n / small_size >= 0.05:
             lines.append(f'| {name} | {n / small_size:.2f} | {n / small_lines:.0f} |')
-    ratio_include = compiled['include'] / compiled['function']
-    ratio_bytes = compiled['function'] / compiled['bytes']
+    lines += ['', '## Printing a page', '',
+              f'The page is the generated document at 1.5 MB in its short-line shape ({print_lines} lines), '
+              'printed over and over by one process, as a server prints a page per request: into a file, into a '
+              'pipe that `cat` empties, and each time into a new `std::ostringstream`. Medians of '
+              f'{runs} runs of {PRINT_TIMES["function"]} prints ({PRINT_TIMES["include"]} for the flushing one), '
+              'per page.', '',
+              '| how | into a file | × bytes | into a pipe | × bytes | into a string | × bytes |',
+              '|---|---:|---:|---:|---:|---:|---:|']
+    for way, label in [('function', '`coutify_generate(... FUNCTION ...)`'),
+                       ('include', 'the statements in an ordinary function, a flush at every `endl`'),
+                       ('bytes', 'the page as a byte array, one `write` and one flush')]:
+        cells = ''.join(f' {printed[s][way]:.2f} ms | {printed[s][way] / printed[s]["bytes"]:.2f} |'
+                        for s in ['file', 'pipe', 'string'])
+        lines.append(f'| {label} |{cells}')
     lines += ['', '## Compiling a page into a program', '',
-              f'The page is the generated document at 1.5 MB ({compiled_lines} lines), compiled once by each '
-              f'way below with {os.environ.get("CXX", "c++")} on this machine (the fast ones: median of 3).', '',
-              '| how | seconds | × the byte array |', '|---|---:|---:|']
-    for key, label in [('include', 'the statements `#include`d in an ordinary function, `-O2`'),
-                       ('function', '`coutify_generate(... FUNCTION ...)`, its source as a Release build '
-                                    'compiles it'),
-                       ('rebuild', 'the same, the whole rebuild after an edit of the page: conversion, '
-                                   'compile and link (context)'),
-                       ('bytes', 'the page as a byte array, `-O2`')]:
-        lines.append(f'| {label} | {compiled[key]:.1f} | {compiled[key] / compiled["bytes"]:.2f} |')
-    lines += ['', '| measure | target | result | |', '|---|---|---|---|',
-              f'| FUNCTION form vs the plain include | at least {TARGETS["vs_include"]:.0f}× faster | '
-              f'{ratio_include:.1f}× | {ok(ratio_include >= TARGETS["vs_include"])} |',
-              f'| FUNCTION form vs the byte array | at most {TARGETS["vs_bytes"]}× | {ratio_bytes:.2f}× '
-              f'| {ok(ratio_bytes <= TARGETS["vs_bytes"])} |']
+              'The page is the generated document at 1.5 MB in two shapes, many short lines and few long ones, '
+              'compiled by each way below on this machine (the fast ones: median of 3). The byte array is '
+              'compiled and linked; the rebuild is what a build does after an edit of the page: the conversion, '
+              'the literals, the compile and the link.', '']
+    for cxx in COMPILERS:
+        for shape in SHAPES:
+            t, n = compiled[cxx, shape]
+            lines += [f'{cxx}, {n} lines:', '', '| how | seconds | × the byte array |', '|---|---:|---:|']
+            for key, label in [('include', 'the statements `#include`d in an ordinary function, `-O2`'),
+                               ('function', '`coutify_generate(... FUNCTION ...)`, its source as a Release '
+                                            'build compiles it'),
+                               ('rebuild', 'the same, the whole rebuild after an edit of the page'),
+                               ('bytes', 'the page as a byte array, `-O2`, compiled and linked')]:
+                if t[key] is None:
+                    lines.append(f'| {label} | over {INCLUDE_CAP} (stopped) | over {INCLUDE_CAP / t["bytes"]:.0f} |')
+                else:
+                    lines.append(f'| {label} | {t[key]:.2f} | {t[key] / t["bytes"]:.2f} |')
+            lines.append('')
+    lines += ['| measure | target | result | |', '|---|---|---|---|']
+    for sink in ['file', 'pipe']:
+        r = printed[sink]['function'] / printed[sink]['bytes']
+        lines.append(f'| printing with the FUNCTION form vs the byte array, into a {sink} | at most '
+                     f'{TARGETS["print"]:.1f}× (aim 1.5×) | {r:.2f}× | {ok(r <= TARGETS["print"])} |')
+    for cxx in COMPILERS:
+        for shape in SHAPES:
+            t, n = compiled[cxx, shape]
+            r = t['rebuild'] / t['bytes']
+            lines.append(f'| rebuild after a page edit vs the byte array, {cxx}, {n} lines | at most '
+                         f'{TARGETS["rebuild"]:.1f}× (aim 1.0×) | {r:.2f}× | {ok(r <= TARGETS["rebuild"])} |')
+    for cxx in COMPILERS:
+        t, n = compiled[cxx, 'short']
+        r = (t['include'] or INCLUDE_CAP) / t['function']
+        more = 'over ' if t['include'] is None else ''
+        lines.append(f'| FUNCTION form vs the plain include, {cxx}, {n} lines | at least '
+                     f'{TARGETS["vs_include"]:.0f}× faster | {more}{r:.0f}× | {ok(r >= TARGETS["vs_include"])} |')
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):
         with open(notes) as f:

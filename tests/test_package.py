@@ -353,6 +353,11 @@ coutify_generate(TARGET app INPUT 中国.html FUNCTION D)
             ('main.cpp', main_printing('A()', 'B()', 'C()', 'D()', headers=['about-us.html.h', 'about_us.html.h',
                                                                          '日本.html.h', '中国.html.h']))],
          runs=[('app', b'a\nb\nc\nd\n')]),
+    dict(what='a page outside the source folder', body="""
+add_executable(app main.cpp)
+coutify_generate(TARGET app INPUT ../shared/page.html FUNCTION PrintPage)
+""", files=[('../shared/page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['__/shared/page.html.h']))],
+         runs=[('app', printed(PAGE))]),
     dict(what='a function in a namespace named std', body="""
 add_executable(app main.cpp)
 coutify_generate(TARGET app INPUT page.html FUNCTION app::std::Print)
