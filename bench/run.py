@@ -433,7 +433,7 @@ def main():
         with open(notes) as f:
             lines += ['', '# Notes', '', 'What the figures above mean, from `bench/notes.md`. Figures quoted there '
                       'come from earlier runs and carry their date; the tables above are this run\'s.', '',
-                      f.read().strip().replace('\n## ', '\n### ')]
+                      ('\n' + f.read().strip()).replace('\n## ', '\n### ').strip()]
     os.makedirs(os.path.dirname(REPORT), exist_ok=True)
     with open(REPORT, 'w') as f:
         f.write('\n'.join(lines) + '\n')

@@ -2,7 +2,7 @@
 #
 # Part of coutify's CMake package (MIT license, see LICENSE); what it makes from
 # a page, the statements, header and source, is the user's own.
-
+#
 # Converts INPUT into statements in <name> (default: INPUT's path relative to
 # the current source folder, with ".inc" added: en/index.html.inc) in the
 # current binary folder at build time, adds that file to TARGET's sources and
@@ -14,8 +14,8 @@
 # With FUNCTION (a name, namespaces allowed: site::PrintPage) it also writes
 # <INPUT's relative path>.h, declaring `void PrintPage(std::ostream &out = std::cout);`,
 # and a source file defining it, which it adds to TARGET. The function writes
-# the page in blocks of at most 60,000 bytes and flushes the stream once. The
-# header's folder reaches whatever links TARGET.
+# the page with one write (under MSVC, one per block of at most 60,000 bytes)
+# and flushes the stream once. The header's folder reaches whatever links TARGET.
 #
 # A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE, a
 # coutify for the build machine, or else coutify::coutify through
@@ -39,8 +39,8 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
   if(arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "coutify_generate: ${arg_KEYWORDS_MISSING_VALUES} given without a value; "
-                        "for example: FUNCTION site::PrintPage")
+    message(FATAL_ERROR "coutify_generate: ${arg_KEYWORDS_MISSING_VALUES} given without a value; give "
+                        "each a value, for example: coutify_generate(TARGET app INPUT page.html FUNCTION site::PrintPage)")
   endif()
   if(NOT arg_TARGET OR NOT arg_INPUT)
     message(FATAL_ERROR "coutify_generate: TARGET and INPUT are required, for example: "
@@ -132,7 +132,7 @@ function(coutify_generate)
   if(target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     target_sources("${arg_TARGET}" PRIVATE ${made})
   else()
-    string(MD5 hash "${output}")
+    string(MD5 hash "${made}")
     string(SUBSTRING "${hash}" 0 12 hash)
     if(NOT TARGET "coutify_${hash}")
       add_custom_target("coutify_${hash}" DEPENDS ${made})

@@ -186,9 +186,11 @@ int main()
         szHTML[iLen] = '\r';
         szHTML[iLen + 1] = '\n';
         // One write per statement, its flush. Once the output is gone, stop:
-        // reading on would never end on an endless input such as a pipe from yes.
-        if (!WriteOut(szHTML, iLen + 2))
-            return 1;
+        // reading on would never end on an endless input such as a pipe from
+        // yes. (Written this way round, GCC lays the loop out tighter.)
+        if (WriteOut(szHTML, iLen + 2))
+            continue;
+        return 1;
     }
     return input.iState == IN_FAILED ? 1 : 0;
 }
