@@ -1,5 +1,5 @@
-// For the fuzz targets: reads a statement's string literal back as a compiler
-// would, and aborts where the literal breaks a rule.
+// For the fuzz targets: reads a statement back as a compiler would, and
+// aborts where it breaks a rule.
 #ifndef COUTIFY_FUZZ_LITERAL_H
 #define COUTIFY_FUZZ_LITERAL_H
 
@@ -55,6 +55,17 @@ static std::string ReadLiteral(const char *pBody, const char *pEnd, int fPiece)
     if (fPiece & PIECE_AFTER_CUT)
         Check(pEnd == pBody || !IsHigh(pBody[0]));
     return sBack;
+}
+
+// Returns the bytes that the statement [pStatement, pEnd), without its line
+// end, prints: "cout << \"", the literal, then the suffix its flags ask for.
+static std::string ReadStatement(const char *pStatement, const char *pEnd, int fPiece)
+{
+    const char *szSuffix = (fPiece & PIECE_LF) ? "\" << endl;" : "\";";
+    size_t iSuffix = strlen(szSuffix);
+    Check(static_cast<size_t>(pEnd - pStatement) >= 9 + iSuffix);
+    Check(memcmp(pStatement, "cout << \"", 9) == 0 && memcmp(pEnd - iSuffix, szSuffix, iSuffix) == 0);
+    return ReadLiteral(pStatement + 9, pEnd - iSuffix, fPiece);
 }
 
 #endif

@@ -32,13 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     int iOut = BuildStatement(szLineIn, fPiece, szHTML);
     char szPortable[HTML_LEN];
     Check(BuildStatementPortable(szLineIn, fPiece, szPortable) == iOut && memcmp(szPortable, szHTML, (size_t)iOut + 1) == 0);
-    const char *szSuffix = (fPiece & PIECE_LF) ? "\" << endl;" : "\";";
-    int iSuffix = (int)strlen(szSuffix);
-    Check(iOut >= 9 + iSuffix && iOut + 2 <= HTML_LEN && szHTML[iOut] == '\0');
-    Check(memcmp(szHTML, "cout << \"", 9) == 0);
-    Check(memcmp(szHTML + iOut - iSuffix, szSuffix, (size_t)iSuffix) == 0);
-
-    std::string sBack = ReadLiteral(szHTML + 9, szHTML + iOut - iSuffix, fPiece);
-    Check(sBack == std::string(szLineIn, iContent));
+    Check(iOut + 2 <= HTML_LEN && szHTML[iOut] == '\0');
+    Check(ReadStatement(szHTML, szHTML + iOut, fPiece) == std::string(szLineIn, iContent));
     return 0;
 }

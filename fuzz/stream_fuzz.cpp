@@ -76,12 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     for (const Piece &piece : Expected(pData, cb)) {
         size_t iCrLf = sGot.find("\r\n", iLine);
         Check(iCrLf != std::string::npos);
-        const char *szSuffix = (piece.fPiece & PIECE_LF) ? "\" << endl;" : "\";";
-        size_t iSuffix = strlen(szSuffix);
-        Check(iCrLf - iLine >= 9 + iSuffix && sGot.compare(iLine, 9, "cout << \"") == 0);
-        Check(sGot.compare(iCrLf - iSuffix, iSuffix, szSuffix) == 0);
         const char *pLine = sGot.data() + iLine;
-        Check(ReadLiteral(pLine + 9, sGot.data() + iCrLf - iSuffix, piece.fPiece) == piece.sContent);
+        Check(ReadStatement(pLine, sGot.data() + iCrLf, piece.fPiece) == piece.sContent);
         iLine = iCrLf + 2;
     }
     Check(iLine == sGot.size());
