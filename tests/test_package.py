@@ -231,10 +231,11 @@ def page_project(tmp, body, files=(), name='p'):
     return top
 
 
-# Many lines, with quotes, backslashes, a trigraph, UTF-8 and Shift-JIS, a
-# line of several statements, and no line feed at the end.
+# Many lines, with quotes, backslashes, a trigraph, UTF-8 and Shift-JIS,
+# lines that look like statements, a line of several statements, and no line
+# feed at the end.
 MANY_LINES = b''.join(b'<p class="n%d">C:\\x\\%d ??/ caf\xc3\xa9 \x95\\</p>\n' % (i, i) for i in range(3000)) \
-    + b'x' * 2500 + b'\nend'
+    + b'cout << "x" << endl;\n";\n" << endl;\n\n' + b'x' * 2500 + b'\nend'
 
 
 class Function(unittest.TestCase):
