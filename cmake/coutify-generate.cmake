@@ -122,8 +122,9 @@ function(coutify_generate)
   set(made "${output}")
 
   if(arg_FUNCTION)
-    _coutify_function("${arg_FUNCTION}" "${page}" "${output}" "${made_dir}" "${arg_TARGET}")
-    list(APPEND made "${made_dir}/${page}.lit")
+    set(literals "${made_dir}/${page}.lit")
+    _coutify_function("${arg_FUNCTION}" "${page}" "${output}" "${literals}" "${arg_TARGET}")
+    list(APPEND made "${literals}")
   endif()
 
   # A target made in another folder cannot use this folder's rules directly:
@@ -145,7 +146,7 @@ endfunction()
 
 # The FUNCTION part of coutify_generate: the header and source of the page's
 # function, and the rule that turns the statements into the literals it writes.
-function(_coutify_function function page output made_dir target)
+function(_coutify_function function page output literals target)
   if(NOT function MATCHES "^(::)?([A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*$")
     message(FATAL_ERROR "coutify_generate: FUNCTION ${function} is not a C++ name; "
                         "give a name such as PrintPage or site::PrintPage")
@@ -173,7 +174,6 @@ function(_coutify_function function page output made_dir target)
 
   set(header "${CMAKE_CURRENT_BINARY_DIR}/${page}.h")
   set(source "${CMAKE_CURRENT_BINARY_DIR}/${page}.cpp")
-  set(literals "${made_dir}/${page}.lit")
   get_property(declared DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}")
   if(declared AND NOT declared STREQUAL function)
     message(FATAL_ERROR "coutify_generate: ${page}.h already declares ${declared}, "
@@ -201,7 +201,7 @@ ${close}#endif
 #include \"${header}\"
 ${open}void ${name}(::std::ostream &out)
 {
-    // The page as string literals, a block of at most 60,000 bytes a write.
+    // The page as string literals: one write (under MSVC, one per block).
 #include \"${page}.lit\"
     out.flush();
 }

@@ -224,11 +224,16 @@ def page_project(tmp, body, files=(), name='p'):
                 'add_executable(coutify::coutify IMPORTED)\n'
                 f'set_target_properties(coutify::coutify PROPERTIES IMPORTED_LOCATION "{BUILD}/coutify")\n'
                 f'include("{SOURCE}/cmake/coutify-generate.cmake")\n' + body)
+    write_files(top, files)
+    return top
+
+
+def write_files(top, files):
+    """Writes FILES, (path, bytes) pairs, below TOP."""
     for path, data in files:
         os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
         with open(os.path.join(top, path), 'wb') as f:
             f.write(data)
-    return top
 
 
 # Many lines, with quotes, backslashes, a trigraph, UTF-8 and Shift-JIS,
@@ -393,10 +398,7 @@ def build_project(tmp, case, cxx):
     body, files = case['body'], case['files']
     if case.get('from_source'):
         top = top_project(tmp, body)
-        for path, data in files:
-            os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
-            with open(os.path.join(top, path), 'wb') as f:
-                f.write(data)
+        write_files(top, files)
     else:
         top = page_project(tmp, body, files)
     b = os.path.join(tmp, 'b')
