@@ -1,40 +1,52 @@
-# coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>] [FUNCTION <name>])
-#
 # Part of coutify's CMake package (MIT license, see LICENSE); what it makes from
 # a page, the statements, header and source, is the user's own.
 #
-# Converts INPUT into statements in <name> (default: INPUT's path relative to
-# the current source folder, with ".inc" added: en/index.html.inc) in the
-# current binary folder at build time, adds that file to TARGET's sources and
-# its folder to TARGET's include directories, so that
-# `#include "en/index.html.inc"` inside a function body prints the page. The
-# file is made again when INPUT or coutify changes. With a multi-config
-# generator, each configuration has a folder of its own for it.
+# coutify_generate
+# ----------------
 #
-# With FUNCTION (a name, namespaces allowed: site::PrintPage) it also writes
-# <INPUT's relative path>.h, declaring `void PrintPage(std::ostream &out = std::cout);`,
-# and a source file defining it, which it adds to TARGET. The function writes
-# the page with one write (under MSVC, one per block of at most 60,000 bytes)
-# and flushes the stream once. The header's folder reaches whatever links TARGET.
+#   coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>]
+#                    [FUNCTION <name> [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
 #
-# A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE, a
-# coutify for the build machine, or else coutify::coutify through
-# CMAKE_CROSSCOMPILING_EMULATOR.
-set(COUTIFY_EXECUTABLE "" CACHE FILEPATH "In a cross build: a coutify that runs on the build machine")
+# Converts the page INPUT at build time, again whenever it or coutify changes.
+# A relative INPUT is looked for in the current source folder, then in the
+# current binary folder; a page that a rule makes is taken once it is marked
+# GENERATED. What is made is named after the page's path relative to the
+# folder it is in (en/index.html), and goes to the current binary folder, or a
+# folder per configuration with a multi-config generator.
+#
+# Without FUNCTION, or with OUTPUT, it writes coutify's statements to <name>
+# (default: en/index.html.inc), adds that file to TARGET's sources and its
+# folder to TARGET's include directories: `#include "en/index.html.inc"` in a
+# function body prints the page.
+#
+# With FUNCTION (a name, namespaces allowed: site::PrintPage) it writes
+# en/index.html.h, declaring `void site::PrintPage(std::ostream &out = std::cout)`,
+# and en/index.html.coutify.cpp, holding the page's bytes, which it adds to
+# TARGET. The function prints the page with one write (under MSVC, one per
+# block of at most 60,000 bytes) and flushes the stream once. The header is in
+# TARGET's PUBLIC header file set HEADERS: whatever links TARGET includes it,
+# and install(TARGETS ... FILE_SET HEADERS) installs it. The page's bytes are
+# exported from a shared library even under hidden visibility; EXPORT_MACRO
+# names a macro to put on them instead (a Windows DLL needs one), and
+# EXPORT_HEADER the file that defines it, as generate_export_header() makes
+# one: a path relative to the current binary folder, added to the same file set.
+#
+# A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE
+# and COUTIFY_PAGE_EXECUTABLE, programs for the build machine (the latter
+# defaults to coutify-page beside the former), or else the ones it builds
+# through CMAKE_CROSSCOMPILING_EMULATOR.
 
-# Names that cannot stand in FUNCTION: C++'s keywords and alternative tokens.
-set(_COUTIFY_KEYWORDS
-    alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
-    char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
-    co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
-    extern false float for friend goto if inline int long mutable namespace new noexcept not not_eq
-    nullptr operator or or_eq private protected public register reinterpret_cast requires return
-    short signed sizeof static static_assert static_cast struct switch template this thread_local
-    throw true try typedef typeid typename union unsigned using virtual void volatile wchar_t while
-    xor xor_eq)
+# The package's own policies, whatever the caller's cmake_minimum_required
+# says; a function keeps those it was defined under.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
+
+set(COUTIFY_EXECUTABLE "" CACHE FILEPATH "In a cross build: a coutify that runs on the build machine")
+set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
+    "In a cross build: a coutify-page that runs on the build machine (default: beside COUTIFY_EXECUTABLE)")
 
 function(coutify_generate)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;INPUT;OUTPUT;FUNCTION" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;INPUT;OUTPUT;FUNCTION;EXPORT_MACRO;EXPORT_HEADER" "")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -46,107 +58,171 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: TARGET and INPUT are required, for example: "
                         "coutify_generate(TARGET app INPUT page.html)")
   endif()
+  if((arg_EXPORT_MACRO OR arg_EXPORT_HEADER) AND NOT arg_FUNCTION)
+    message(FATAL_ERROR "coutify_generate: EXPORT_MACRO and EXPORT_HEADER go with FUNCTION; give the page a FUNCTION")
+  endif()
+  if(arg_EXPORT_HEADER AND NOT arg_EXPORT_MACRO)
+    message(FATAL_ERROR "coutify_generate: EXPORT_HEADER ${arg_EXPORT_HEADER} names the file that defines "
+                        "the EXPORT_MACRO; set EXPORT_MACRO too")
+  endif()
+
+  # The target that gets the page: an ALIAS stands for the target it names.
   if(NOT TARGET "${arg_TARGET}")
     message(FATAL_ERROR "coutify_generate: no target named ${arg_TARGET}; make it with "
                         "add_executable() or add_library() first")
   endif()
-
-  # The coutify to run, and the file the step depends on to run again when it changes.
-  set(tool_file "$<TARGET_FILE:coutify::coutify>")
-  if(NOT CMAKE_CROSSCOMPILING)
-    set(tool "${tool_file}")
-  elseif(COUTIFY_EXECUTABLE)
-    set(tool "${COUTIFY_EXECUTABLE}")
-    set(tool_file "${COUTIFY_EXECUTABLE}")
-  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
-    # $<SEMICOLON> keeps the emulator and the program one list through the command line.
-    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "$<SEMICOLON>" emulator)
-    set(tool "${emulator}$<SEMICOLON>${tool_file}")
-  else()
-    message(FATAL_ERROR "coutify_generate: this is a cross build, and the coutify it builds cannot "
-                        "run here. Set COUTIFY_EXECUTABLE to a coutify for this machine, for example "
-                        "-DCOUTIFY_EXECUTABLE=/usr/bin/coutify.")
+  get_target_property(target "${arg_TARGET}" ALIASED_TARGET)
+  if(NOT target)
+    set(target "${arg_TARGET}")
+  endif()
+  get_target_property(type "${target}" TYPE)
+  get_target_property(imported "${target}" IMPORTED)
+  if(imported)
+    message(FATAL_ERROR "coutify_generate: ${arg_TARGET} is an IMPORTED target, built elsewhere; pass a "
+                        "target that this project builds with add_executable() or add_library()")
+  endif()
+  if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    message(FATAL_ERROR "coutify_generate: ${arg_TARGET} is of type ${type} and compiles no sources; pass an "
+                        "executable or a STATIC, SHARED, MODULE or OBJECT library, such as add_library(pages STATIC)")
   endif()
 
+  # The page: a relative path in the source folder, else in the binary folder.
+  if(arg_INPUT MATCHES "\\$<")
+    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} holds a generator expression, but the names of "
+                        "the files made from a page are set at configure time; give the page's path")
+  endif()
   get_filename_component(input "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(input_built "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_source_file_property(generated "${input}" GENERATED)
+  get_source_file_property(generated_built "${input_built}" GENERATED)
+  if(NOT EXISTS "${input}" AND NOT generated AND (EXISTS "${input_built}" OR generated_built))
+    set(input "${input_built}")
+  elseif(NOT EXISTS "${input}" AND NOT generated)
+    if(input STREQUAL input_built)
+      set(looked "${input}")
+    else()
+      set(looked "${input} and ${input_built}")
+    endif()
+    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} does not exist (looked for ${looked}); "
+                        "if a rule makes it, mark it with set_source_files_properties(${arg_INPUT} PROPERTIES GENERATED ON)")
+  endif()
   if("${input}${arg_OUTPUT}${CMAKE_CURRENT_BINARY_DIR}" MATCHES ";")
     message(FATAL_ERROR "coutify_generate: ${input} or its output has a semicolon in its path, which "
                         "CMake would split into two paths; rename the file or its folder")
   endif()
-  get_source_file_property(input_generated "${input}" GENERATED)
-  if(NOT EXISTS "${input}" AND NOT input_generated)
-    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} does not exist (looked for ${input})")
+  # The page's path relative to the folder it is in names what is made from
+  # it, so that en/index.html and fr/index.html stay apart; "../" becomes "__/".
+  string(FIND "${input}" "${CMAKE_CURRENT_BINARY_DIR}/" in_binary_dir)
+  if(in_binary_dir EQUAL 0)
+    file(RELATIVE_PATH page "${CMAKE_CURRENT_BINARY_DIR}" "${input}")
+  else()
+    file(RELATIVE_PATH page "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
   endif()
-  # The page's path relative to this folder names what is made from it, so
-  # that en/index.html and fr/index.html stay apart; "../" becomes "__/".
-  file(RELATIVE_PATH page "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
   if(IS_ABSOLUTE "${page}")  # on another drive
     get_filename_component(page "${input}" NAME)
   endif()
   string(REPLACE "../" "__/" page "${page}")
 
-  # Statements and literals go to a folder per configuration where there are
-  # several, since each configuration runs its own coutify.
+  # What is made goes to a folder per configuration where there are several,
+  # since each configuration runs its own coutify.
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(multi_config)
     set(made_dir "${CMAKE_CURRENT_BINARY_DIR}/$<CONFIG>")
   else()
     set(made_dir "${CMAKE_CURRENT_BINARY_DIR}")
   endif()
-  if(NOT arg_OUTPUT)
-    set(arg_OUTPUT "${page}.inc")
-  endif()
-  if(IS_ABSOLUTE "${arg_OUTPUT}")
-    set(output "${arg_OUTPUT}")
-  else()
-    set(output "${made_dir}/${arg_OUTPUT}")
-  endif()
-  string(REPLACE "$<CONFIG>" "<config>" output_name "${output}")
+  set(made "")
 
-  # One rule per output in a folder, however many targets use it.
-  set(step_dir "${CMAKE_CURRENT_FUNCTION_LIST_DIR}")
-  get_property(made_from DIRECTORY PROPERTY "COUTIFY_INPUT_${output}")
-  if(NOT made_from)
-    set_property(DIRECTORY PROPERTY "COUTIFY_INPUT_${output}" "${input}")
-    add_custom_command(
-      OUTPUT "${output}"
-      COMMAND "${CMAKE_COMMAND}" "-DCOUTIFY=${tool}" "-DINPUT=${input}" "-DOUTPUT=${output}"
-              -P "${step_dir}/coutify-run.cmake"
-      DEPENDS "${input}" "${tool_file}" "${step_dir}/coutify-run.cmake"
-      COMMENT "coutify: generating ${output_name}"
-      VERBATIM)
-  elseif(NOT made_from STREQUAL input)
-    message(FATAL_ERROR "coutify_generate: ${output_name} is made from ${made_from} already; "
-                        "give ${arg_INPUT} an OUTPUT of its own")
+  if(NOT arg_FUNCTION OR arg_OUTPUT)
+    _coutify_tool(coutify COUTIFY_EXECUTABLE "" tool tool_file)
+    if(NOT arg_OUTPUT)
+      set(arg_OUTPUT "${page}.inc")
+    endif()
+    if(IS_ABSOLUTE "${arg_OUTPUT}")
+      set(output "${arg_OUTPUT}")
+    else()
+      set(output "${made_dir}/${arg_OUTPUT}")
+    endif()
+    string(REPLACE "$<CONFIG>" "<config>" output_name "${output}")
+    # One rule per output in a folder, however many targets use it.
+    get_property(made_from DIRECTORY PROPERTY "COUTIFY_INPUT_${output}")
+    if(NOT made_from)
+      set_property(DIRECTORY PROPERTY "COUTIFY_INPUT_${output}" "${input}")
+      # $<SEMICOLON> keeps an emulator and the program one list through the command line.
+      list(JOIN tool "$<SEMICOLON>" tool)
+      add_custom_command(
+        OUTPUT "${output}"
+        COMMAND "${CMAKE_COMMAND}" "-DCOUTIFY=${tool}" "-DINPUT=${input}" "-DOUTPUT=${output}"
+                -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/coutify-run.cmake"
+        DEPENDS "${input}" "${tool_file}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/coutify-run.cmake"
+        COMMENT "coutify: generating ${output_name}"
+        VERBATIM)
+    elseif(NOT made_from STREQUAL input)
+      message(FATAL_ERROR "coutify_generate: ${output_name} is made from ${made_from} already; "
+                          "give ${arg_INPUT} an OUTPUT of its own")
+    endif()
+    list(APPEND made "${output}")
+    get_filename_component(output_dir "${output}" DIRECTORY)
+    target_include_directories("${target}" PRIVATE "${output_dir}" "${made_dir}")
   endif()
-  set(made "${output}")
 
   if(arg_FUNCTION)
-    set(literals "${made_dir}/${page}.lit")
-    _coutify_function("${arg_FUNCTION}" "${page}" "${output}" "${literals}" "${arg_TARGET}")
-    list(APPEND made "${literals}")
+    _coutify_function()
   endif()
 
   # A target made in another folder cannot use this folder's rules directly:
   # a target of this folder makes the files, and TARGET waits for it.
-  get_target_property(target_dir "${arg_TARGET}" SOURCE_DIR)
+  get_target_property(target_dir "${target}" SOURCE_DIR)
   if(target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
-    target_sources("${arg_TARGET}" PRIVATE ${made})
+    target_sources("${target}" PRIVATE ${made})
   else()
-    string(MD5 hash "${made}")
+    string(MD5 hash "${target};${made}")
     string(SUBSTRING "${hash}" 0 12 hash)
     if(NOT TARGET "coutify_${hash}")
       add_custom_target("coutify_${hash}" DEPENDS ${made})
     endif()
-    add_dependencies("${arg_TARGET}" "coutify_${hash}")
+    add_dependencies("${target}" "coutify_${hash}")
   endif()
-  get_filename_component(output_dir "${output}" DIRECTORY)
-  target_include_directories("${arg_TARGET}" PRIVATE "${output_dir}" "${made_dir}")
 endfunction()
 
-# The FUNCTION part of coutify_generate: the header and source of the page's
-# function, and the rule that turns the statements into the literals it writes.
-function(_coutify_function function page output literals target)
+# Sets out_command to the command line that runs the package's program
+# `name` (coutify or coutify-page), and out_file to the file it depends on.
+function(_coutify_tool name variable default out_command out_file)
+  set(file "$<TARGET_FILE:coutify::${name}>")
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(command "${file}")
+  elseif(${variable} OR default)
+    if(${variable})
+      set(file "${${variable}}")
+    else()
+      set(file "${default}")
+    endif()
+    set(command "${file}")
+  elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(command ${CMAKE_CROSSCOMPILING_EMULATOR} "${file}")
+  else()
+    message(FATAL_ERROR "coutify_generate: this is a cross build, and the ${name} it builds cannot "
+                        "run here. Set ${variable} to a ${name} for this machine, for example "
+                        "-D${variable}=/usr/bin/${name}.")
+  endif()
+  set(${out_command} "${command}" PARENT_SCOPE)
+  set(${out_file} "${file}" PARENT_SCOPE)
+endfunction()
+
+# The FUNCTION part of coutify_generate, in its scope: the rules that write the
+# page's header and source with coutify-page, and their place in the target.
+macro(_coutify_function)
+  # Names that cannot stand in FUNCTION: C++'s keywords and alternative tokens.
+  set(keywords
+      alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
+      char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
+      co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
+      extern false float for friend goto if inline int long mutable namespace new noexcept not not_eq
+      nullptr operator or or_eq private protected public register reinterpret_cast requires return
+      short signed sizeof static static_assert static_cast struct switch template this thread_local
+      throw true try typedef typeid typename union unsigned using virtual void volatile wchar_t while
+      xor xor_eq)
+  set(function "${arg_FUNCTION}")
   if(NOT function MATCHES "^(::)?([A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*$")
     message(FATAL_ERROR "coutify_generate: FUNCTION ${function} is not a C++ name; "
                         "give a name such as PrintPage or site::PrintPage")
@@ -154,7 +230,7 @@ function(_coutify_function function page output literals target)
   string(REGEX REPLACE "^::" "" function "${function}")
   string(REPLACE "::" ";" scopes "${function}")
   foreach(scope IN LISTS scopes)
-    if(scope IN_LIST _COUTIFY_KEYWORDS)
+    if(scope IN_LIST keywords)
       message(FATAL_ERROR "coutify_generate: FUNCTION ${function}: ${scope} is a C++ keyword; "
                           "choose another name")
     endif()
@@ -164,60 +240,89 @@ function(_coutify_function function page output literals target)
     message(FATAL_ERROR "coutify_generate: FUNCTION ${function}: the program's main and the "
                         "namespace std are taken; choose another name, such as site::PrintPage")
   endif()
-  list(POP_BACK scopes name)
-  set(open "")
-  set(close "")
-  foreach(scope IN LISTS scopes)
-    string(APPEND open "namespace ${scope} {\n")
-    string(APPEND close "}\n")
+
+  set(export "")
+  if(arg_EXPORT_MACRO)
+    if(NOT arg_EXPORT_MACRO MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "coutify_generate: EXPORT_MACRO ${arg_EXPORT_MACRO} is not a macro's name")
+    endif()
+    list(APPEND export -e "${arg_EXPORT_MACRO}")
+  elseif((WIN32 OR CYGWIN) AND type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+    message(FATAL_ERROR "coutify_generate: ${arg_TARGET} is a DLL, which exports the page only through a "
+                        "macro; set EXPORT_MACRO and EXPORT_HEADER, for example as made by "
+                        "generate_export_header(${target})")
+  endif()
+  set(export_header "")
+  if(arg_EXPORT_HEADER)
+    get_filename_component(export_header "${arg_EXPORT_HEADER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    get_filename_component(export_name "${export_header}" NAME)
+    get_filename_component(export_dir "${export_header}" DIRECTORY)
+    if(NOT export_name MATCHES "^[A-Za-z0-9_.+-]+$")
+      message(FATAL_ERROR "coutify_generate: EXPORT_HEADER ${arg_EXPORT_HEADER}: name it with letters, "
+                          "digits and _ . + - only, as it stands in an #include")
+    endif()
+    list(APPEND export -i "${export_name}")
+  endif()
+
+  # The header's name is the page's with .h added, and a #include "about.h"
+  # beside the user's own about.h would find theirs; the source has a suffix
+  # of its own, so that its object file cannot take the place of a user's.
+  set(header "${made_dir}/${page}.h")
+  set(source "${made_dir}/${page}.coutify.cpp")
+  foreach(own IN ITEMS "${page}.h" "${page}.coutify.cpp")
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${own}")
+      message(FATAL_ERROR "coutify_generate: FUNCTION makes ${own} from ${arg_INPUT}, and "
+                          "${CMAKE_CURRENT_SOURCE_DIR}/${own} is a file of your own already; "
+                          "rename the page or that file")
+    endif()
   endforeach()
 
-  set(header "${CMAKE_CURRENT_BINARY_DIR}/${page}.h")
-  set(source "${CMAKE_CURRENT_BINARY_DIR}/${page}.cpp")
   get_property(declared DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}")
-  if(declared AND NOT declared STREQUAL function)
+  if(declared AND NOT declared STREQUAL "${function};${export}")
+    list(GET declared 0 declared)
     message(FATAL_ERROR "coutify_generate: ${page}.h already declares ${declared}, "
-                        "not ${function}; one page in a folder gets one function")
+                        "not ${function}, or with another EXPORT_MACRO; one page in a folder gets one function")
   endif()
   if(NOT declared)
-    set_property(DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}" "${function}")
-    # Unique per header: the name alone can fold two pages into one guard.
-    string(MD5 hash "${header}")
-    string(SUBSTRING "${hash}" 0 12 hash)
-    string(MAKE_C_IDENTIFIER "COUTIFY_${page}_${hash}_H" guard)
-    string(TOUPPER "${guard}" guard)
-    file(CONFIGURE OUTPUT "${header}" @ONLY CONTENT
-"// Made by coutify_generate from ${page}: declares the function that prints
-// that page. Like the page, it carries no license of coutify's.
-#ifndef ${guard}
-#define ${guard}
-#include <iostream>
-${open}void ${name}(::std::ostream &out = ::std::cout);
-${close}#endif
-")
-    file(CONFIGURE OUTPUT "${source}" @ONLY CONTENT
-"// Made by coutify_generate from ${page}: prints that page. Like the page, it
-// carries no license of coutify's.
-#include \"${header}\"
-${open}void ${name}(::std::ostream &out)
-{
-    // The page as string literals: one write (under MSVC, one per block).
-#include \"${page}.lit\"
-    out.flush();
-}
-${close}")
+    set_property(DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}" "${function};${export}")
+    # In a cross build, a coutify-page beside COUTIFY_EXECUTABLE serves unless
+    # COUTIFY_PAGE_EXECUTABLE names one.
+    set(page_default "")
+    if(COUTIFY_EXECUTABLE)
+      get_filename_component(page_default "${COUTIFY_EXECUTABLE}" DIRECTORY)
+      get_filename_component(suffix "${COUTIFY_EXECUTABLE}" LAST_EXT)
+      set(page_default "${page_default}/coutify-page${suffix}")
+      if(NOT EXISTS "${page_default}")
+        set(page_default "")
+      endif()
+    endif()
+    _coutify_tool(coutify-page COUTIFY_PAGE_EXECUTABLE "${page_default}" page_tool page_tool_file)
     add_custom_command(
-      OUTPUT "${literals}"
-      COMMAND "${CMAKE_COMMAND}" "-DINPUT=${output}" "-DOUTPUT=${literals}"
-              -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/coutify-literals.cmake"
-      DEPENDS "${output}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/coutify-literals.cmake"
-      COMMENT "coutify: the literals of ${page}"
+      OUTPUT "${header}"
+      COMMAND ${page_tool} header ${export} "${function}" "${header}"
+      DEPENDS "${page_tool_file}"
+      COMMENT "coutify-page: the header of ${page}"
+      VERBATIM)
+    add_custom_command(
+      OUTPUT "${source}"
+      COMMAND ${page_tool} source ${export} "${function}" "${input}" "${source}"
+      DEPENDS "${input}" "${page_tool_file}"
+      COMMENT "coutify-page: the source of ${page}"
       VERBATIM)
   endif()
   # The page's source needs no precompiled header, and one built with other
   # flags would not fit it.
   set_source_files_properties("${source}" TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_sources("${target}" PRIVATE "${source}")
-  # The header is the page's interface: whatever links TARGET may include it.
-  target_include_directories("${target}" PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}>")
-endfunction()
+  # The header is the page's interface: whatever links TARGET includes it,
+  # and an install of TARGET's headers installs it.
+  if(export_header)
+    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${made_dir}" "${export_dir}"
+                   FILES "${header}" "${export_header}")
+  else()
+    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${made_dir}" FILES "${header}")
+  endif()
+  list(APPEND made "${header}" "${source}")
+endmacro()
+
+cmake_policy(POP)

@@ -5,6 +5,10 @@
 # Writes to a temporary file of its own and renames it only when coutify
 # succeeded, so a failed step leaves no partial output for a later build to
 # take as good, and two builds of one output cannot mix their bytes.
+if(NOT EXISTS "${INPUT}")
+  file(REMOVE "${OUTPUT}")
+  message(FATAL_ERROR "coutify: the page ${INPUT} does not exist; is the rule that makes it missing?")
+endif()
 get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${output_dir}")
 string(RANDOM LENGTH 8 tag)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "coutify.h"
+#include "statement.h"
 
 static void Check(bool f)
 {

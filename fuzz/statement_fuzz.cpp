@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "coutify.h"
+#include "statement.h"
 #include "literal.h"
 
 int BuildStatementPortable(const char *szLineIn, int fPiece, char *szHTML);  // the plain path

@@ -11,7 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "coutify.h"
+#include "statement.h"
 #include "literal.h"
 
 int CoutifyMain();  // the program's main, renamed when built for this target

@@ -1,7 +1,7 @@
 // The statement builder: one piece of a line in, one C++ statement out.
 #include <cstring>
 
-#include "coutify.h"
+#include "statement.h"
 
 // The scan takes 16 bytes at a time with SSE2 where the target has it;
 // COUTIFY_PORTABLE keeps it to the plain path, which the i686 build takes.
@@ -25,14 +25,15 @@ static bool IsHigh(char ch)
 
 #ifdef COUTIFY_SSE2
 // Copies the 16 bytes at pIn to pOut; bit i of the result is set where byte
-// i is a '"', '\', '?' or NUL.
-static unsigned CopyBlock(const char *pIn, char *pOut)
+// i is a '"', '\', '?' or NUL, or where it is 0x80-0xFF and bit i of iHigh is.
+static unsigned CopyBlock(const char *pIn, char *pOut, unsigned iHigh)
 {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pIn));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(pOut), v);
     __m128i vQuotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     __m128i vOthers = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('?')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(vQuotes, vOthers)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(vQuotes, vOthers)))
+           | (static_cast<unsigned>(_mm_movemask_epi8(v)) & iHigh);
 }
 
 // A block stored at input offset i <= MAX_LEN - 16 lands where at most
@@ -40,11 +41,23 @@ static unsigned CopyBlock(const char *pIn, char *pOut)
 static_assert(9 + 4 * (MAX_LEN - 16) + 16 <= HTML_LEN, "szHTML too small for the 16-byte stores");
 #endif
 
-// Copies the bytes of pIn before its first '"', '\', '?' or NUL to pOut;
+// The bytes that end a run of a page's literal: those of a statement's, and
+// every byte 0x80-0xFF.
+const char SZ_PAGE_STOPS[] = "\"\\?"
+    "\200\201\202\203\204\205\206\207\210\211\212\213\214\215\216\217"
+    "\220\221\222\223\224\225\226\227\230\231\232\233\234\235\236\237"
+    "\240\241\242\243\244\245\246\247\250\251\252\253\254\255\256\257"
+    "\260\261\262\263\264\265\266\267\270\271\272\273\274\275\276\277"
+    "\300\301\302\303\304\305\306\307\310\311\312\313\314\315\316\317"
+    "\320\321\322\323\324\325\326\327\330\331\332\333\334\335\336\337"
+    "\340\341\342\343\344\345\346\347\350\351\352\353\354\355\356\357"
+    "\360\361\362\363\364\365\366\367\370\371\372\373\374\375\376\377";
+
+// Copies the bytes of pIn before its first NUL or byte of szStops to pOut;
 // returns their count.
-static size_t CopyRun(const char *pIn, char *pOut)
+static size_t CopyRun(const char *pIn, char *pOut, const char *szStops)
 {
-    size_t iRun = strcspn(pIn, "\"\\?");
+    size_t iRun = strcspn(pIn, szStops);
     memcpy(pOut, pIn, iRun);
     return iRun;
 }
@@ -78,11 +91,17 @@ static char *OctalBefore(const char *pIn, char *pOut)
 // with a byte of ours: a run before a '"' or '\' that gets a backslash, and a
 // run at either side of a cut, which may hold half a character. Those runs
 // become octal escapes, whole, since nothing tells which byte starts a character.
+// A page's literal (PIECE_PAGE) has every high byte escaped.
 int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
 {
+    bool fPage = (fPiece & PIECE_PAGE) != 0;
     char *pOut = szHTML;
-    memcpy(pOut, "cout << \"", 9);
-    pOut += 9;
+    if (fPage) {
+        *pOut++ = '"';
+    } else {
+        memcpy(pOut, "cout << \"", 9);
+        pOut += 9;
+    }
 
     const char *pIn = szLineIn;
     if (fPiece & PIECE_AFTER_CUT) {
@@ -99,18 +118,28 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
         // 16 bytes at a time while a block fits in szLineIn; a block is stored
         // whole, and what follows overwrites the bytes past its first hit.
         unsigned iHits = 0;
-        while (pIn <= szLineIn + MAX_LEN - 16 && (iHits = CopyBlock(pIn, pOut)) == 0) {
+        unsigned iHigh = fPage ? 0xFFFF : 0;
+        while (pIn <= szLineIn + MAX_LEN - 16 && (iHits = CopyBlock(pIn, pOut, iHigh)) == 0) {
             pIn += 16;
             pOut += 16;
         }
-        size_t iRun = iHits != 0 ? static_cast<size_t>(__builtin_ctz(iHits)) : CopyRun(pIn, pOut);
+        size_t iRun = iHits != 0 ? static_cast<size_t>(__builtin_ctz(iHits))
+                                 : CopyRun(pIn, pOut, fPage ? SZ_PAGE_STOPS : "\"\\?");
 #else
-        size_t iRun = CopyRun(pIn, pOut);
+        size_t iRun = CopyRun(pIn, pOut, fPage ? SZ_PAGE_STOPS : "\"\\?");
 #endif
         pOut += iRun;
         pIn += iRun;
         if (*pIn == '\0')
             break;
+        if (IsHigh(*pIn)) {  // only a page's literal stops at these
+            const char *pRun = pIn;
+            while (IsHigh(*pRun))
+                pRun++;
+            pOut = PutOctal(pIn, pRun, pOut);
+            pIn = pRun;
+            continue;
+        }
         if (*pIn != '?') {
             if (IsHigh(pOut[-1]))
                 pOut = OctalBefore(pIn, pOut);
@@ -124,6 +153,14 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
         pOut = OctalBefore(pIn, pOut);
 
     int iLen = static_cast<int>(static_cast<size_t>(pOut - szHTML));  // both casts needed where ptrdiff_t is int
+    if (fPage) {
+        if (fPiece & PIECE_LF) {
+            memcpy(pOut, "\\n\"", 4);  // with its NUL
+            return iLen + 3;
+        }
+        memcpy(pOut, "\"", 2);
+        return iLen + 1;
+    }
     if (fPiece & PIECE_LF) {
         memcpy(pOut, "\" << endl;", 11);  // with its NUL
         return iLen + 10;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "coutify.h"
+#include "statement.h"
 
 namespace {
 

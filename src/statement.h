@@ -1,6 +1,6 @@
-// coutify: turns each line of standard input into a C++ statement that prints it.
-#ifndef COUTIFY_H
-#define COUTIFY_H
+// The statement builder: one piece of a line in, the C++ text that prints it out.
+#ifndef COUTIFY_STATEMENT_H
+#define COUTIFY_STATEMENT_H
 
 // szLineIn: at most MAX_LEN - 1 = 999 content bytes, then a NUL.
 const int MAX_LEN = 1000;
@@ -15,6 +15,9 @@ enum {
     PIECE_LF = 1,         // at a line feed: the statement ends with << endl
     PIECE_CUT = 2,        // after MAX_LEN - 1 bytes, the line going on in the next piece
     PIECE_AFTER_CUT = 4,  // with either: the piece before this one was PIECE_CUT
+    PIECE_PAGE = 8,       // not a statement but a literal of a page's source:
+                          // "PIECE\n" (or "PIECE" without PIECE_LF), every byte
+                          // 0x80-0xFF an octal escape, so any source charset reads it
 };
 
 // Fills szHTML (HTML_LEN bytes) with the statement that prints the bytes of
