@@ -396,6 +396,8 @@ int main(int argc, char **argv)
     input.iState = IN_OPEN;
     if (args.fSource && strcmp(args.szPage, "-") != 0 && (input.fd = open(args.szPage, O_RDONLY | O_BINARY_IF_ANY)) < 0) {
         fprintf(stderr, "coutify-page: cannot open %s: %s\n", args.szPage, strerror(errno));
+        if (strcmp(args.szOutput, "-") != 0)
+            (void)remove(args.szOutput);  // an older output must not pass for this page's
         return 1;
     }
     if (!OpenOutput(&out, args.szOutput)) {

@@ -71,7 +71,6 @@ def convert(data):
 
 def printed(page):
     """What a program whose function body holds the statements for `page`
-    prints: the page with CRs dropped, up to its first 0x1A. For pages
-    without NULs."""
-    end = page.find(b'\x1a')
-    return (page if end < 0 else page[:end]).replace(b'\r', b'')
+    prints: the page with CRs dropped, up to its first 0x1A, each piece up to
+    its first NUL."""
+    return b''.join(content + (b'\n' if lf else b'') for content, lf, _ in pieces(page))

@@ -111,6 +111,33 @@ TEST(BuildStatement, PiecesAndOctalRuns)
     }
 }
 
+TEST(BuildStatement, PageLiterals)
+{
+    // A page's literal: no cout or endl, a \n for a line feed, and every high
+    // byte in octal wherever it stands, at any offset of the 16-byte scan.
+    const int PAGE = PIECE_PAGE;
+    const PieceCase aCases[] = {
+        {"ended at a line feed", "a\"b\\", PAGE | LF, "\"a\\\"b\\\\\\n\""},
+        {"ended by the input", "abc", PAGE, "\"abc\""},
+        {"cut", "abc", PAGE | CUT, "\"abc\""},
+        {"empty", "", PAGE | LF, "\"\\n\""},
+        {"high bytes anywhere", "caf\xc3\xa9 \xff?x", PAGE | LF, "\"caf\\303\\251 \\377?x\\n\""},
+        {"a trigraph after octal", "\xe9??=", PAGE | LF, "\"\\351?\\?=\\n\""},
+        {"after a cut", "\x81\x82" "a", PAGE | AFTER | CUT, "\"\\201\\202a\""},
+        {"a NUL ends it", std::string("\xe9\0\xe9", 3), PAGE, "\"\\351\""},
+    };
+    for (const PieceCase &c : aCases) {
+        SCOPED_TRACE(c.szWhat);
+        EXPECT_EQ(Build(c.sContent, c.fPiece), c.sStatement);
+    }
+    for (size_t i = 0; i < 999; i += 7) {
+        SCOPED_TRACE(i);
+        std::string sLine(999, 'a');
+        sLine[i] = '\x80';
+        EXPECT_EQ(Build(sLine, PAGE | CUT), "\"" + std::string(i, 'a') + "\\200" + std::string(998 - i, 'a') + "\"");
+    }
+}
+
 TEST(BuildStatement, LongestStatementFitsTheBuffer)
 {
     // The most a piece can give: 999 bytes that all need escaping.
@@ -124,6 +151,7 @@ TEST(BuildStatement, LongestStatementFitsTheBuffer)
         {std::string(998, '\xa9') + '"', LF, 9 + 4 * 998 + 2 + 10},
         {std::string(999, '\xa9'), AFTER | LF, 9 + 4 * 999 + 10},
         {std::string(999, '\xff'), AFTER | CUT, 9 + 4 * 999 + 2},
+        {std::string(999, '\xff'), PIECE_PAGE | LF, 1 + 4 * 999 + 3},
     };
     for (const auto &c : aLongest) {
         char szLineIn[MAX_LEN] = {};
@@ -136,7 +164,8 @@ TEST(BuildStatement, LongestStatementFitsTheBuffer)
         EXPECT_EQ(szHTML[iLen], '\0');
         for (size_t i = HTML_LEN; i < sizeof szHTML; i++)
             EXPECT_EQ(szHTML[i], 0x55) << "written past the buffer at " << i;
-        EXPECT_EQ(std::string(szHTML, 9), "cout << \"");
+        std::string sPrefix = (c.fPiece & PIECE_PAGE) ? "\"" : "cout << \"";
+        EXPECT_EQ(std::string(szHTML, sPrefix.size()), sPrefix);
     }
 }
 
