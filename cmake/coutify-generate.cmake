@@ -91,24 +91,37 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} holds a generator expression, but the names of "
                         "the files made from a page are set at configure time; give the page's path")
   endif()
+  if("${arg_INPUT}${arg_OUTPUT}${CMAKE_CURRENT_BINARY_DIR}" MATCHES ";")
+    message(FATAL_ERROR "coutify_generate: ${arg_INPUT} or its output has a semicolon in its path, which "
+                        "CMake would split into two paths; rename the file or its folder")
+  endif()
+  if(arg_INPUT MATCHES "#")
+    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} has a # in its name, which CMake does not "
+                        "allow in the name of a file that a build step makes; rename the page")
+  endif()
+  # A page missing at configure time is taken when its absolute path lies in
+  # the build tree, or when it is marked GENERATED; the build looks for it. Its properties are asked
+  # for only then: CMake takes a name without an extension, such as about,
+  # for about.cpp where that exists.
   get_filename_component(input "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(input_built "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
-  get_source_file_property(generated "${input}" GENERATED)
-  get_source_file_property(generated_built "${input_built}" GENERATED)
-  if(NOT EXISTS "${input}" AND NOT generated AND (EXISTS "${input_built}" OR generated_built))
-    set(input "${input_built}")
-  elseif(NOT EXISTS "${input}" AND NOT generated)
-    if(input STREQUAL input_built)
-      set(looked "${input}")
-    else()
-      set(looked "${input} and ${input_built}")
-    endif()
-    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} does not exist (looked for ${looked}); "
-                        "if a rule makes it, mark it with set_source_files_properties(${arg_INPUT} PROPERTIES GENERATED ON)")
+  string(FIND "${input_built}" "${CMAKE_BINARY_DIR}/" in_build_tree)
+  if(NOT IS_ABSOLUTE "${arg_INPUT}")
+    set(in_build_tree -1)
   endif()
-  if("${input}${arg_OUTPUT}${CMAKE_CURRENT_BINARY_DIR}" MATCHES ";")
-    message(FATAL_ERROR "coutify_generate: ${input} or its output has a semicolon in its path, which "
-                        "CMake would split into two paths; rename the file or its folder")
+  if(NOT EXISTS "${input}" AND (EXISTS "${input_built}" OR in_build_tree EQUAL 0))
+    set(input "${input_built}")
+  elseif(NOT EXISTS "${input}")
+    get_source_file_property(generated "${input}" GENERATED)
+    if(NOT generated)
+      if(input STREQUAL input_built)
+        set(looked "${input}")
+      else()
+        set(looked "${input} and ${input_built}")
+      endif()
+      message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} does not exist (looked for ${looked}); "
+                          "if a rule makes it, mark it with set_source_files_properties(${arg_INPUT} PROPERTIES GENERATED ON)")
+    endif()
   endif()
   # The page's path relative to the folder it is in names what is made from
   # it, so that en/index.html and fr/index.html stay apart; "../" becomes "__/".
@@ -176,7 +189,7 @@ function(coutify_generate)
   if(target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     target_sources("${target}" PRIVATE ${made})
   else()
-    string(MD5 hash "${target};${made}")
+    string(MD5 hash "${made}")
     string(SUBSTRING "${hash}" 0 12 hash)
     if(NOT TARGET "coutify_${hash}")
       add_custom_target("coutify_${hash}" DEPENDS ${made})
@@ -267,7 +280,12 @@ macro(_coutify_function)
   # The header's name is the page's with .h added, and a #include "about.h"
   # beside the user's own about.h would find theirs; the source has a suffix
   # of its own, so that its object file cannot take the place of a user's.
-  set(header "${made_dir}/${page}.h")
+  # The header's path is a generator expression, so that CMake does not take
+  # it for a page marked GENERATED before it exists: it reads page.html, an
+  # extension it does not know, as page.html.h or page.html.cpp too.
+  string(REPLACE ">" "$<ANGLE-R>" page_in_genex "${page}")
+  string(REPLACE "," "$<COMMA>" page_in_genex "${page_in_genex}")
+  set(header "${made_dir}/$<1:${page_in_genex}.h>")
   set(source "${made_dir}/${page}.coutify.cpp")
   foreach(own IN ITEMS "${page}.h" "${page}.coutify.cpp")
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${own}")

@@ -1,5 +1,5 @@
-// For the fuzz targets: reads a statement back as a compiler would, and
-// aborts where it breaks a rule.
+// For the fuzz targets: a statement reader, which reads a statement or a
+// page's literal back as a compiler would, and aborts where it breaks a rule.
 #ifndef COUTIFY_FUZZ_LITERAL_H
 #define COUTIFY_FUZZ_LITERAL_H
 
@@ -59,13 +59,19 @@ static std::string ReadLiteral(const char *pBody, const char *pEnd, int fPiece)
 
 // Returns the bytes that the statement [pStatement, pEnd), without its line
 // end, prints: "cout << \"", the literal, then the suffix its flags ask for.
+// A page's literal (PIECE_PAGE) is "\"", the literal, "\\n\"" or "\"", and
+// holds no raw byte 0x80-0xFF.
 static std::string ReadStatement(const char *pStatement, const char *pEnd, int fPiece)
 {
-    const char *szSuffix = (fPiece & PIECE_LF) ? "\" << endl;" : "\";";
-    size_t iSuffix = strlen(szSuffix);
-    Check(static_cast<size_t>(pEnd - pStatement) >= 9 + iSuffix);
-    Check(memcmp(pStatement, "cout << \"", 9) == 0 && memcmp(pEnd - iSuffix, szSuffix, iSuffix) == 0);
-    return ReadLiteral(pStatement + 9, pEnd - iSuffix, fPiece);
+    bool fPage = (fPiece & PIECE_PAGE) != 0;
+    const char *szPrefix = fPage ? "\"" : "cout << \"";
+    const char *szSuffix = fPage ? ((fPiece & PIECE_LF) ? "\\n\"" : "\"") : ((fPiece & PIECE_LF) ? "\" << endl;" : "\";");
+    size_t iPrefix = strlen(szPrefix), iSuffix = strlen(szSuffix);
+    Check(static_cast<size_t>(pEnd - pStatement) >= iPrefix + iSuffix);
+    Check(memcmp(pStatement, szPrefix, iPrefix) == 0 && memcmp(pEnd - iSuffix, szSuffix, iSuffix) == 0);
+    for (const char *p = pStatement; fPage && p < pEnd; p++)
+        Check(!IsHigh(*p));
+    return ReadLiteral(pStatement + iPrefix, pEnd - iSuffix, fPiece);
 }
 
 #endif

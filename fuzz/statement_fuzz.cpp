@@ -11,12 +11,13 @@
 
 int BuildStatementPortable(const char *szLineIn, int fPiece, char *szHTML);  // the plain path
 
-// The first input byte picks the piece's flags; the rest is its content.
+// The first input byte picks the piece's flags, a page's literal among them;
+// the rest is its content.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
 {
     if (cb == 0)
         return 0;
-    int fPiece = pData[0] & (PIECE_LF | PIECE_AFTER_CUT);
+    int fPiece = pData[0] & (PIECE_LF | PIECE_AFTER_CUT | PIECE_PAGE);
     if ((pData[0] & PIECE_CUT) && !(fPiece & PIECE_LF))
         fPiece |= PIECE_CUT;
     pData++;

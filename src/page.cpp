@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include <direct.h>
 #include <io.h>
 #include <process.h>
 #include <windows.h>
@@ -24,8 +25,12 @@
 #ifdef _WIN32
 #define getpid _getpid
 #define O_BINARY_IF_ANY _O_BINARY
+#define MakeFolder(szPath) _mkdir(szPath)
+const char SZ_SEPARATORS[] = "/\\";
 #else
 #define O_BINARY_IF_ANY 0
+#define MakeFolder(szPath) mkdir(szPath, 0777)
+const char SZ_SEPARATORS[] = "/";
 #endif
 
 const int PATH_LEN = 4096;     // the longest OUTPUT path, its NUL included
@@ -139,7 +144,7 @@ static void PutExportEnd(Output *pOut, const Args *pArgs)
 static void PutDeclarations(Output *pOut, const Args *pArgs)
 {
     char szExtern[NAME_LEN + 16];
-    snprintf(szExtern, sizeof szExtern, "extern %s%s", pArgs->szMacro != nullptr ? pArgs->szMacro : "",
+    (void)snprintf(szExtern, sizeof szExtern, "extern %s%s", pArgs->szMacro != nullptr ? pArgs->szMacro : "",
              pArgs->szMacro != nullptr ? " " : "");
     PutSz(pOut, "// The page in blocks; their lengths end with a 0.\n");
     PutSz(pOut, szExtern);
@@ -160,7 +165,7 @@ static unsigned long Hash(const char *sz)
 static void PutHeader(Output *pOut, const Args *pArgs)
 {
     char szGuard[NAME_LEN + 32];
-    snprintf(szGuard, sizeof szGuard, "COUTIFY_PAGE_%08lX_H", Hash(pArgs->szFunction));
+    (void)snprintf(szGuard, sizeof szGuard, "COUTIFY_PAGE_%08lX_H", Hash(pArgs->szFunction));
     PutSz(pOut, "// Made by coutify-page: declares ");
     PutSz(pOut, pArgs->szFunction);
     PutSz(pOut, ", which prints a page.\n// Like the page, it carries no license of coutify's.\n#ifndef ");
@@ -212,7 +217,7 @@ static bool PutSource(Output *pOut, const Args *pArgs, Input *pInput)
          fAfterCut = fEnd == PIECE_CUT ? PIECE_AFTER_CUT : 0) {
         long cbPiece = static_cast<long>(strlen(szLineIn)) + (fEnd == PIECE_LF ? 1 : 0);
         if (cbBlock + cbPiece > MSVC_BLOCK) {
-            snprintf(szNum, sizeof szNum, "%d", cBlocks++);
+            (void)snprintf(szNum, sizeof szNum, "%d", cBlocks++);
             PutSz(pOut, "#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)\n;\nstatic const char achBlock");
             PutSz(pOut, szNum);
             PutSz(pOut, "[] = \"\"\n#endif\n");
@@ -228,7 +233,7 @@ static bool PutSource(Output *pOut, const Args *pArgs, Input *pInput)
         PutSz(pOut, fLengths ? "const unsigned long acbBlocks[] = {" : "const char *const apchBlocks[] = {");
         const char *szEach = fLengths ? " sizeof" : "";
         for (int i = 0; i < cBlocks; i++) {
-            snprintf(szNum, sizeof szNum, "%s%s achBlock%d", i % 8 == 0 ? "\n   " : "", szEach, i);
+            (void)snprintf(szNum, sizeof szNum, "%s%s achBlock%d", i % 8 == 0 ? "\n   " : "", szEach, i);
             PutSz(pOut, szNum);
             PutSz(pOut, fLengths ? " - 1," : ",");
         }
@@ -317,6 +322,20 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
     return nullptr;
 }
 
+// Makes the folders of szOutput's path that are missing, as a build's
+// output folders often are; what cannot be made shows when the file is opened.
+static void MakeFolders(const char *szOutput)
+{
+    char szFolder[PATH_LEN];
+    memcpy(szFolder, szOutput, strlen(szOutput) + 1);  // the length is checked with the arguments
+    for (char *p = szFolder + 1; (p = strpbrk(p, SZ_SEPARATORS)) != nullptr; p++) {
+        char chSeparator = *p;
+        *p = '\0';
+        (void)MakeFolder(szFolder);
+        *p = chSeparator;
+    }
+}
+
 // Opens where the output goes; false, with errno, when it cannot.
 static bool OpenOutput(Output *pOut, const char *szOutput)
 {
@@ -327,8 +346,9 @@ static bool OpenOutput(Output *pOut, const char *szOutput)
         pOut->fd = 1;
         return true;
     }
+    MakeFolders(szOutput);
     for (int iTry = 0; iTry < 100; iTry++) {
-        snprintf(pOut->szTemp, sizeof pOut->szTemp, "%s.%ld-%d.partial", szOutput, static_cast<long>(getpid()), iTry);
+        (void)snprintf(pOut->szTemp, sizeof pOut->szTemp, "%s.%ld-%d.partial", szOutput, static_cast<long>(getpid()), iTry);
         pOut->fd = open(pOut->szTemp, O_WRONLY | O_CREAT | O_EXCL | O_BINARY_IF_ANY, 0666);
         if (pOut->fd >= 0 || errno != EEXIST)
             break;
@@ -383,10 +403,10 @@ int main(int argc, char **argv)
     const char *szProblem = ParseArgs(argc, argv, &args);
     if (szProblem != nullptr) {
         if (args.szFunction != nullptr && FunctionProblem(args.szFunction) != nullptr)
-            fprintf(stderr, "coutify-page: FUNCTION %s %s\n", args.szFunction, FunctionProblem(args.szFunction));
+            (void)fprintf(stderr, "coutify-page: FUNCTION %s %s\n", args.szFunction, FunctionProblem(args.szFunction));
         else
-            fprintf(stderr, "coutify-page: %s\n", szProblem);
-        fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
+            (void)fprintf(stderr, "coutify-page: %s\n", szProblem);
+        (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
                         "       coutify-page source [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n");
         return 2;
     }
@@ -395,13 +415,13 @@ int main(int argc, char **argv)
     input.iPos = input.iEnd = 0;
     input.iState = IN_OPEN;
     if (args.fSource && strcmp(args.szPage, "-") != 0 && (input.fd = open(args.szPage, O_RDONLY | O_BINARY_IF_ANY)) < 0) {
-        fprintf(stderr, "coutify-page: cannot open %s: %s\n", args.szPage, strerror(errno));
+        (void)fprintf(stderr, "coutify-page: cannot open %s: %s\n", args.szPage, strerror(errno));
         if (strcmp(args.szOutput, "-") != 0)
             (void)remove(args.szOutput);  // an older output must not pass for this page's
         return 1;
     }
     if (!OpenOutput(&out, args.szOutput)) {
-        fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", args.szOutput, strerror(errno));
+        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", args.szOutput, strerror(errno));
         return 1;
     }
     bool fRead = true;
@@ -411,9 +431,9 @@ int main(int argc, char **argv)
         PutHeader(&out, &args);
     int iErrno = errno;
     if (!fRead) {
-        fprintf(stderr, "coutify-page: cannot read %s: %s\n", args.szPage, strerror(iErrno));
+        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", args.szPage, strerror(iErrno));
     } else if (!CloseOutput(&out, args.szOutput)) {
-        fprintf(stderr, "coutify-page: cannot write %s: %s\n", args.szOutput, strerror(errno));
+        (void)fprintf(stderr, "coutify-page: cannot write %s: %s\n", args.szOutput, strerror(errno));
     } else {
         return 0;
     }

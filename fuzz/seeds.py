@@ -1,0 +1,26 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of a fuzz target into a folder: every input of the
+end-to-end test table; for the builder, each of its lines, under each kind
+of piece. With --run, then runs PROGRAM on that folder.
+
+Usage: seeds.py statement|stream FOLDER [--run PROGRAM...]"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests'))
+from test_cli import CASES  # noqa: E402
+
+target, folder = sys.argv[1:3]
+seeds = [data for _, data, _ in CASES]
+if target == 'statement':
+    # The builder's first byte picks the piece's flags: ended at a line feed,
+    # cut, after a cut, a page's literal.
+    seeds = [bytes([flags]) + line for data in seeds for line in data.split(b'\n')
+             for flags in (1, 0, 2, 5, 6, 9, 8, 14)]
+os.makedirs(folder, exist_ok=True)
+for i, seed in enumerate(seeds):
+    with open(os.path.join(folder, f'seed-{i:03}'), 'wb') as f:
+        f.write(seed)
+if '--run' in sys.argv:
+    sys.exit(subprocess.run(sys.argv[sys.argv.index('--run') + 1:] + [folder]).returncode)

@@ -1,0 +1,1 @@
+int objects_version = 1;

@@ -1,0 +1,14 @@
+#include <iostream>
+#include "conf.html.h"
+#include "made.html.h"
+#include "later.html.h"
+#include "maker/sibling.html.h"
+using namespace std;
+int main()
+{
+    PrintConf();
+    PrintMade();
+    PrintLater();
+    PrintSibling();
+#include "conf.inc"
+}

@@ -1,0 +1,1 @@
+int more_version = 1;

@@ -1,0 +1,6 @@
+#include <iostream>
+using namespace std;
+int main()
+{
+#include "page.inc"
+}

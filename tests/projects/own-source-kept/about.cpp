@@ -1,0 +1,1 @@
+int about_count() { return 42; }

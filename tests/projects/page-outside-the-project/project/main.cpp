@@ -1,0 +1,6 @@
+#include <iostream>
+#include "__/shared/page.html.h"
+int main()
+{
+    PrintPage();
+}

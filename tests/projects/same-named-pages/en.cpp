@@ -1,0 +1,6 @@
+#include <iostream>
+#include "en/index.html.h"
+int main()
+{
+    site::PrintPage();
+}

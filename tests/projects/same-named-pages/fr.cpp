@@ -1,0 +1,6 @@
+#include <iostream>
+#include "fr/index.html.h"
+int main()
+{
+    fr::PrintPage();
+}

@@ -1,0 +1,225 @@
+#!/usr/bin/env python3
+"""coutify_generate in small projects laid out as real ones are. Each folder
+of projects/ is a project that brings coutify in with find_package (or, where
+it says so, add_subdirectory of COUTIFY_SOURCE); expected/ in it holds what
+each program of the build prints. Each is built with the generators and
+compilers its row names, against a staging install of the build under test;
+some rows add checks of their own. Calls that must be refused are a table too.
+
+Usage: test_projects.py SOURCE_DIR BUILD_DIR CMAKE CPACK
+"""
+import concurrent.futures
+import dataclasses
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import typing
+import unittest
+
+SOURCE = BUILD = CMAKE = ''
+HERE = os.path.dirname(os.path.abspath(__file__))
+WAIT = 240  # seconds for one configure, build or run
+PREFIX = ''  # the staging install, made once
+
+
+def sh(*args, ok=True, **kw):
+    p = subprocess.run(list(args), capture_output=True, timeout=WAIT, **kw)
+    if ok and p.returncode != 0:
+        raise AssertionError(f'{args} failed ({p.returncode}):\n'
+                             + p.stdout.decode(errors='replace') + p.stderr.decode(errors='replace'))
+    return p
+
+
+def build_flags():
+    """CMAKE_CXX_FLAGS of the build under test: its sanitizers reach the projects too."""
+    with open(os.path.join(BUILD, 'CMakeCache.txt')) as f:
+        for line in f:
+            if line.startswith('CMAKE_CXX_FLAGS:'):
+                return line.split('=', 1)[1].rstrip('\n')
+    return ''
+
+
+def switch_configs(test, top, build, expected):
+    """Each configuration converts the page once; switching back does nothing."""
+    sh(CMAKE, '--build', build, '--config', 'Debug')
+    for config in ['Release', 'Debug']:
+        test.assertIn(b'no work to do', sh(CMAKE, '--build', build, '--config', config).stdout, config)
+    with open(os.path.join(expected, 'Release', 'app'), 'rb') as f:
+        test.assertEqual(sh(os.path.join(build, 'Debug', 'app')).stdout, f.read())
+
+
+def consumer_of_the_install(test, top, build, expected):
+    """The library installed with its headers serves a project without coutify."""
+    prefix = build + '-prefix'
+    sh(CMAKE, '--install', build, '--prefix', prefix)
+    consumer = build + '-consumer'
+    sh(CMAKE, '-S', os.path.join(top, 'consumer'), '-B', consumer, '-DCMAKE_PREFIX_PATH=' + prefix,
+       '-DCMAKE_CXX_FLAGS=' + build_flags())
+    sh(CMAKE, '--build', consumer)
+    with open(os.path.join(expected, 'app'), 'rb') as f:
+        test.assertEqual(sh(os.path.join(consumer, 'consumer')).stdout, f.read())
+
+
+def only_the_page_is_converted_again(test, top, build, expected):
+    """Editing the page rebuilds its source alone: the header, and what includes it, stay."""
+    header = os.path.join(build, 'page.html.h')
+    main_object = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files if f == 'main.cpp.o'][0]
+    before = os.stat(header).st_mtime_ns, os.stat(main_object).st_mtime_ns
+    with open(os.path.join(top, 'page.html'), 'ab') as f:
+        f.write(b'\n<p>edited</p>\n')
+    sh(CMAKE, '--build', build)
+    test.assertEqual((os.stat(header).st_mtime_ns, os.stat(main_object).st_mtime_ns), before)
+    test.assertTrue(sh(os.path.join(build, 'app')).stdout.endswith(b'<p>edited</p>\n'))
+
+
+@dataclasses.dataclass
+class Case:
+    folder: str
+    generators: typing.Sequence[str] = ('Unix Makefiles',)
+    compilers: typing.Sequence[str] = ('g++',)
+    flags: typing.Dict[str, str] = dataclasses.field(default_factory=dict)  # CMAKE_CXX_FLAGS by compiler
+    checks: typing.Sequence[typing.Callable] = ()
+    copy_to: str = ''  # the folder's name in the copy, where the name matters
+
+
+STRICT = '-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast'
+CASES = [
+    Case('same-named-pages'),
+    Case('precompiled-headers', compilers=('g++', 'clang++'),
+         flags={'g++': '-Winvalid-pch -Werror', 'clang++': '-Winvalid-pch -Werror'}),
+    Case('outputs-in-new-folders'),
+    Case('subfolder-for-parent-targets', generators=('Unix Makefiles', 'Ninja')),
+    Case('look-alike-names'),
+    Case('odd-page-names', generators=('Unix Makefiles', 'Ninja')),
+    Case('page-outside-the-project'),
+    Case('namespace-std-inside'),
+    Case('static-library', generators=('Unix Makefiles', 'Ninja'), checks=(only_the_page_is_converted_again,)),
+    Case('strict-flags', compilers=('g++', 'clang++'),
+         flags={'g++': STRICT + ' -Wuseless-cast', 'clang++': STRICT}),
+    Case('multi-config', generators=('Ninja Multi-Config',), checks=(switch_configs,)),
+    Case('odd-folder-name', generators=('Unix Makefiles', 'Ninja'), copy_to="it's $HOME & co"),
+    Case('generated-pages', generators=('Unix Makefiles', 'Ninja')),
+    Case('own-source-kept'),
+    Case('hidden-visibility', compilers=('g++', 'clang++')),
+    Case('installed-library', checks=(consumer_of_the_install,)),
+    Case('old-consumer'),
+    Case('alias-and-object-library'),
+]
+
+
+def build_case(tmp, case, generator, cxx):
+    """Copies the case's folder into tmp, configures and builds it; returns
+    the copy and its build folder."""
+    copy = os.path.join(tmp, case.copy_to or case.folder)
+    shutil.copytree(os.path.join(HERE, 'projects', case.folder), copy, ignore=shutil.ignore_patterns('expected'))
+    top = os.path.join(copy, 'project') if os.path.isdir(os.path.join(copy, 'project')) else copy
+    build = os.path.join(tmp, 'b')
+    sh(CMAKE, '-S', top, '-B', build, '-G', generator, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_PREFIX_PATH=' + PREFIX,
+       '-DCOUTIFY_SOURCE=' + SOURCE, f'-DCMAKE_CXX_COMPILER={cxx}',
+       f'-DCMAKE_CXX_FLAGS={case.flags.get(cxx, "")} {build_flags()}')
+    if generator == 'Ninja Multi-Config':
+        sh(CMAKE, '--build', build, '--config', 'Release')
+    else:
+        sh(CMAKE, '--build', build, '-j', '4')
+    return top, build
+
+
+# (what, CMake lines, what configure must say): each call is refused with a
+# message that says what is wrong. `names` rows are tried under every way of
+# bringing coutify in.
+REFUSALS = [
+    ('an unknown argument', 'coutify_generate(TARGET app INPUT page.html FUNKTION F)', 'unknown arguments: FUNKTION'),
+    ('no TARGET', 'coutify_generate(INPUT page.html)', 'TARGET and INPUT are required'),
+    ('no INPUT', 'coutify_generate(TARGET app)', 'TARGET and INPUT are required'),
+    ('no such target', 'coutify_generate(TARGET nope INPUT page.html)', 'no target named nope'),
+    ('FUNCTION without a name', 'coutify_generate(TARGET app INPUT page.html FUNCTION)', 'FUNCTION given without a value'),
+    ('a missing page', 'coutify_generate(TARGET app INPUT nopage.html)', 'INPUT nopage.html does not exist'),
+    ('a semicolon in the path', 'coutify_generate(TARGET app INPUT "a;b.html")', 'has a semicolon in its path'),
+    ('a # in the name', 'coutify_generate(TARGET app INPUT "#1.html")', 'has a # in its name'),
+    ('a generator expression', 'coutify_generate(TARGET app INPUT $<CONFIG>.html)', 'holds a generator expression'),
+    ('two functions for one page', 'coutify_generate(TARGET app INPUT page.html FUNCTION First)\n'
+     'coutify_generate(TARGET app INPUT page.html OUTPUT other.inc FUNCTION Second)', 'already declares First'),
+    ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'
+     'coutify_generate(TARGET app INPUT other.html OUTPUT x.inc)', 'is made from'),
+    ('an INTERFACE library', 'add_library(iface INTERFACE)\ncoutify_generate(TARGET iface INPUT page.html)',
+     'is of type INTERFACE_LIBRARY and compiles no sources'),
+    ('an IMPORTED target', 'add_library(imp STATIC IMPORTED)\ncoutify_generate(TARGET imp INPUT page.html)',
+     'is an IMPORTED target'),
+    ('a header beside the user\'s own', 'coutify_generate(TARGET app INPUT own FUNCTION PrintOwn)',
+     'own.h is a file of your own already'),
+    ('EXPORT_MACRO without FUNCTION', 'coutify_generate(TARGET app INPUT page.html EXPORT_MACRO X)',
+     'EXPORT_MACRO and EXPORT_HEADER go with FUNCTION'),
+    ('EXPORT_HEADER without EXPORT_MACRO',
+     'coutify_generate(TARGET app INPUT page.html FUNCTION F EXPORT_HEADER x.h)', 'set EXPORT_MACRO too'),
+]
+NAMES = [
+    ('not a C++ name', 'coutify_generate(TARGET app INPUT page.html FUNCTION 1st::Page)', 'is not a C++ name'),
+    ('a character after the name', 'coutify_generate(TARGET app INPUT page.html FUNCTION site::Print-Page)',
+     'is not a C++ name'),
+    ('a keyword', 'coutify_generate(TARGET app INPUT page.html FUNCTION int)', 'int is a C++ keyword'),
+    ('a keyword as a namespace', 'coutify_generate(TARGET app INPUT page.html FUNCTION site::class::x)',
+     'class is a C++ keyword'),
+    ('main', 'coutify_generate(TARGET app INPUT page.html FUNCTION main)', "the program's main"),
+    ('std', 'coutify_generate(TARGET app INPUT page.html FUNCTION std)', 'namespace std are taken'),
+    ('in std', 'coutify_generate(TARGET app INPUT page.html FUNCTION ::std::Print)', 'namespace std are taken'),
+]
+WAYS = {
+    'find_package': 'find_package(coutify REQUIRED)\n',
+    'add_subdirectory': 'add_subdirectory("${COUTIFY_SOURCE}" coutify)\n',
+    'FetchContent': 'include(FetchContent)\nFetchContent_Declare(coutify SOURCE_DIR "${COUTIFY_SOURCE}")\n'
+                    'FetchContent_MakeAvailable(coutify)\n',
+}
+
+
+class Projects(unittest.TestCase):
+    def test_projects_build_and_print_their_pages(self):
+        jobs = [(case, generator, cxx) for case in CASES for generator in case.generators for cxx in case.compilers]
+        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(4) as pool:
+            dirs = [os.path.join(tmp, str(i)) for i in range(len(jobs))]
+            builds = [pool.submit(build_case, d, *job) for d, job in zip(dirs, jobs)]
+            for (case, generator, cxx), future in zip(jobs, builds):
+                with self.subTest(case.folder, generator=generator, cxx=cxx):
+                    top, build = future.result()
+                    expected = os.path.join(HERE, 'projects', case.folder, 'expected')
+                    for d, _, files in os.walk(expected):
+                        for name in files:
+                            program = os.path.relpath(os.path.join(d, name), expected)
+                            with open(os.path.join(d, name), 'rb') as f:
+                                self.assertEqual(sh(os.path.join(build, program)).stdout, f.read(), program)
+                    for check in case.checks:
+                        check(self, top, build, expected)
+
+    def test_bad_calls_are_refused(self):
+        files = {'page.html': b'p\n', 'other.html': b'o\n', 'own': b'own\n', 'own.h': b'// mine\n',
+                 'main.cpp': b'int main() {}\n'}
+        rows = [(way, row) for row in REFUSALS for way in ['find_package']] \
+            + [(way, row) for row in NAMES for way in WAYS]
+
+        def configure(i, way, body):
+            top = os.path.join(tmp, f'p{i}')
+            os.makedirs(top)
+            for name, data in files.items():
+                with open(os.path.join(top, name), 'wb') as f:
+                    f.write(data)
+            with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
+                f.write('cmake_minimum_required(VERSION 3.25)\nproject(p CXX)\n' + WAYS[way]
+                        + 'add_executable(app main.cpp)\n' + body + '\n')
+            return sh(CMAKE, '-S', top, '-B', os.path.join(tmp, f'b{i}'), '-DCMAKE_PREFIX_PATH=' + PREFIX,
+                      '-DCOUTIFY_SOURCE=' + SOURCE, ok=False)
+        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(8) as pool:
+            results = list(pool.map(configure, range(len(rows)), [way for way, _ in rows],
+                                    [body for _, (_, body, _) in rows]))
+            for (way, (what, _, message)), p in zip(rows, results):
+                with self.subTest(what, way=way):
+                    self.assertNotEqual(p.returncode, 0)
+                    self.assertIn(message.encode(), p.stderr.replace(b'\n  ', b' '))
+
+
+if __name__ == '__main__':
+    SOURCE, BUILD, CMAKE = sys.argv[1:4]
+    with tempfile.TemporaryDirectory() as staging:
+        PREFIX = os.path.join(staging, 'prefix')
+        sh(CMAKE, '--install', BUILD, '--prefix', PREFIX)
+        unittest.main(argv=[sys.argv[0], '-v'])
