@@ -215,8 +215,8 @@ function(_coutify_tool name variable default out_command out_file)
     set(command ${CMAKE_CROSSCOMPILING_EMULATOR} "${file}")
   else()
     message(FATAL_ERROR "coutify_generate: this is a cross build, and the ${name} it builds cannot "
-                        "run here. Set ${variable} to a ${name} for this machine, for example "
-                        "-D${variable}=/usr/bin/${name}.")
+                        "run here. Set COUTIFY_EXECUTABLE to a coutify for this machine, with coutify-page "
+                        "beside it, for example -DCOUTIFY_EXECUTABLE=/usr/bin/coutify (or set ${variable}).")
   endif()
   set(${out_command} "${command}" PARENT_SCOPE)
   set(${out_file} "${file}" PARENT_SCOPE)

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""coutify as a build tool: install, find_package, coutify_generate, FetchContent,
-and the .deb and .tar.gz packages.
+"""coutify as a build tool: install, find_package, the example projects for
+CMake, Meson and Make, FetchContent, cross builds, the Debian documents, and
+the .deb, .tar.gz and Windows packages.
 
 Usage: test_package.py GROUP SOURCE_DIR BUILD_DIR CMAKE CPACK
 """
-import concurrent.futures
+import gzip
 import json
 import os
 import re
@@ -23,8 +24,11 @@ from model import printed
 SOURCE = BUILD = CMAKE = CPACK = ''
 
 
+WAIT = 240  # seconds for one configure, build, install or run
+
+
 def sh(*args, ok=True, **kw):
-    p = subprocess.run(list(args), capture_output=True, **kw)
+    p = subprocess.run(list(args), capture_output=True, timeout=WAIT, **kw)
     if ok and p.returncode != 0:
         raise AssertionError(f'{args} failed ({p.returncode}):\n'
                              + p.stdout.decode(errors='replace') + p.stderr.decode(errors='replace'))
@@ -66,9 +70,10 @@ class Example:
         exe = [os.path.join(d, name) for d, _, files in os.walk(self.bin) if name in files]
         return sh(*emulator, exe[0], *args).stdout
 
-    def inc(self):
-        return [os.path.join(d, 'page.html.inc') for d, _, files in os.walk(self.bin)
-                if 'page.html.inc' in files]
+    def made(self):
+        """The page's source that coutify-page made, where there is one."""
+        return [os.path.join(d, 'page.html.coutify.cpp') for d, _, files in os.walk(self.bin)
+                if 'page.html.coutify.cpp' in files]
 
 
 class Install(unittest.TestCase):
@@ -76,9 +81,16 @@ class Install(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             prefix = os.path.join(tmp, 'prefix')
             sh(CMAKE, '--install', BUILD, '--prefix', prefix)
-            for path in ['bin/coutify', 'share/man/man1/coutify.1.gz', 'lib/cmake/coutify/coutifyConfig.cmake',
+            for path in ['bin/coutify', 'bin/coutify-page', 'share/man/man1/coutify.1.gz',
+                         'share/man/man1/coutify-page.1.gz', 'lib/cmake/coutify/coutifyConfig.cmake',
                          'lib/cmake/coutify/coutifyConfigVersion.cmake', 'share/doc/coutify/LICENSE']:
                 self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path + ' not installed')
+            # The manuals say the version that is installed.
+            with open(os.path.join(SOURCE, 'CMakeLists.txt')) as f:
+                version = re.search(r'VERSION (\d+\.\d+\.\d+)', f.read()).group(1)
+            for name in ['coutify', 'coutify-page']:
+                with gzip.open(os.path.join(prefix, 'share', 'man', 'man1', name + '.1.gz')) as f:
+                    self.assertIn(f'"coutify {version}"'.encode(), f.readline(), name)
 
             ex = Example(tmp, '-DCMAKE_PREFIX_PATH=' + prefix)
             ex.build()
@@ -86,7 +98,7 @@ class Install(unittest.TestCase):
             self.assertEqual(ex.run('--via-string'), printed_file(ex.page))
 
             # Nothing changed: nothing is converted again.
-            inc = ex.inc()[0]
+            inc = ex.made()[0]
             age(prefix, ex.src, ex.bin)
             ex.build()
             self.assertEqual(os.stat(inc).st_mtime, AGED)
@@ -97,18 +109,18 @@ class Install(unittest.TestCase):
             ex.build()
             self.assertEqual(ex.run(), printed_file(ex.page))
 
-            # So is the page when coutify itself changes.
+            # So is the page when coutify-page itself changes.
             age(prefix, ex.src, ex.bin)
-            os.utime(os.path.join(prefix, 'bin', 'coutify'))
+            os.utime(os.path.join(prefix, 'bin', 'coutify-page'))
             ex.build()
             self.assertGreater(os.stat(inc).st_mtime, AGED)
 
-            # coutify failing (it cannot read a directory) fails the build and
-            # leaves no output behind that a later build would take as good.
+            # coutify-page failing (it cannot read a directory) fails the build
+            # and leaves no output behind that a later build would take as good.
             os.remove(ex.page)
             os.mkdir(ex.page)
             self.assertNotEqual(ex.build(ok=False).returncode, 0)
-            self.assertEqual(ex.inc(), [])
+            self.assertEqual(ex.made(), [])
             self.assertNotEqual(ex.build(ok=False).returncode, 0)
 
     def test_version_is_checked(self):
@@ -139,19 +151,21 @@ class Install(unittest.TestCase):
             fake = os.path.join(tmp, 'fake-coutify')
             write(fake, '#!/bin/sh\nprintf \'cout << "new" << endl;\\r\\n\'\n'
                   'cat "$WATCH" > "$SNAPSHOT" 2>/dev/null || echo absent > "$SNAPSHOT"\n'
-                  'printf \'cout << "more" << endl;\\r\\n\'\nexit "$STATUS"\n')
+                  'printf \'cout << "more" << endl;\\r\\n\'\n'
+                  '[ "$STATUS" = crash ] && kill -SEGV $$\nexit "$STATUS"\n')
             os.chmod(fake, 0o755)
             out, snapshot, page = (os.path.join(tmp, name) for name in ['page.inc', 'snapshot', 'page.html'])
             write(page, 'new\nmore\n')
             old = b'cout << "old" << endl;\r\n'
-            for status, after in [(0, b'cout << "new" << endl;\r\ncout << "more" << endl;\r\n'), (1, None)]:
+            for status, after in [(0, b'cout << "new" << endl;\r\ncout << "more" << endl;\r\n'), (1, None),
+                                  ('crash', None)]:
                 with self.subTest(status=status):
                     with open(out, 'wb') as f:
                         f.write(old)
                     p = sh(CMAKE, f'-DCOUTIFY={fake}', f'-DINPUT={page}', f'-DOUTPUT={out}', '-P',
                            os.path.join(SOURCE, 'cmake', 'coutify-run.cmake'), ok=False,
                            env=dict(os.environ, WATCH=out, SNAPSHOT=snapshot, STATUS=str(status)))
-                    self.assertEqual(p.returncode != 0, status != 0)
+                    self.assertEqual(p.returncode != 0, status != 0, p.stderr)
                     with open(snapshot, 'rb') as f:
                         self.assertEqual(f.read(), old, 'OUTPUT changed while coutify ran')
                     if after is None:  # a failed run leaves nothing a later build would take as good
@@ -180,16 +194,6 @@ class Subproject(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(ex.bin, '_deps', 'coutify-build', 'tests')))
 
 
-def top_project(tmp, body):
-    """A project that brings coutify in from the source tree, then BODY."""
-    top = os.path.join(tmp, 'top')
-    os.makedirs(top, exist_ok=True)
-    with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
-        f.write('cmake_minimum_required(VERSION 3.25)\nproject(top CXX)\n'
-                f'add_subdirectory("{SOURCE}" coutify)\n' + body)
-    return top
-
-
 def write(path, text):
     with open(path, 'w') as f:
         f.write(text)
@@ -210,24 +214,6 @@ def cache_value(name):
     return ''
 
 
-STRICT = '-Wall -Wextra -Wpedantic -Wshadow -Werror'
-
-
-def page_project(tmp, body, files=(), name='p'):
-    """A project that runs the coutify under test as an installed one would be
-    run, with coutify_generate from the source tree, then BODY; FILES are
-    (name, bytes) pairs to write beside it."""
-    top = os.path.join(tmp, name)
-    os.makedirs(top, exist_ok=True)
-    with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
-        f.write('cmake_minimum_required(VERSION 3.25)\nproject(p CXX)\n'
-                'add_executable(coutify::coutify IMPORTED)\n'
-                f'set_target_properties(coutify::coutify PROPERTIES IMPORTED_LOCATION "{BUILD}/coutify")\n'
-                f'include("{SOURCE}/cmake/coutify-generate.cmake")\n' + body)
-    write_files(top, files)
-    return top
-
-
 def write_files(top, files):
     """Writes FILES, (path, bytes) pairs, below TOP."""
     for path, data in files:
@@ -236,246 +222,14 @@ def write_files(top, files):
             f.write(data)
 
 
-# Many lines, with quotes, backslashes, a trigraph, UTF-8 and Shift-JIS,
-# lines that look like statements, a line of several statements, and no line
-# feed at the end.
-MANY_LINES = b''.join(b'<p class="n%d">C:\\x\\%d ??/ caf\xc3\xa9 \x95\\</p>\n' % (i, i) for i in range(3000)) \
-    + b'cout << "x" << endl;\n";\n" << endl;\n\n' + b'x' * 2500 + b'\nend'
-
-
-class Function(unittest.TestCase):
-    def test_page_function_in_each_mode(self):
-        """In blocks, with one flush; a failing stream; two threads at once.
-        C++98 and C++17, under g++ and clang++, with warnings as errors."""
-        with open(os.path.join(SOURCE, 'tests', 'page_function.cpp'), 'rb') as f:
-            program = f.read()
-        want = printed(MANY_LINES)
-        for cxx, std in [('g++', 98), ('g++', 17), ('clang++', 98), ('clang++', 17)]:
-            with self.subTest(cxx=cxx, std=std), tempfile.TemporaryDirectory() as tmp:
-                top = page_project(tmp, """
-find_package(Threads REQUIRED)
-add_executable(check page_function.cpp)
-target_link_libraries(check PRIVATE Threads::Threads)
-coutify_generate(TARGET check INPUT page.html FUNCTION site::PrintPage)
-""", [('page_function.cpp', program), ('page.html', MANY_LINES)])
-                b = os.path.join(tmp, 'b')
-                # The flags of the build under test too: its sanitizers run the threads.
-                sh(CMAKE, '-S', top, '-B', b, '-DCMAKE_BUILD_TYPE=Release', f'-DCMAKE_CXX_COMPILER={cxx}',
-                   f'-DCMAKE_CXX_STANDARD={std}', f'-DCMAKE_CXX_FLAGS={STRICT} {cache_value("CMAKE_CXX_FLAGS")}')
-                sh(CMAKE, '--build', b)
-                check = os.path.join(b, 'check')
-                self.assertEqual(sh(check, 'cout').stdout, want)
-                self.assertEqual(sh(check, 'sync').stdout, want + b'\nsyncs: 1\n')
-                self.assertEqual(sh(check, 'fail').stdout, b'returned, bad: 1, held: 1000\n')
-                self.assertEqual(sh(check, 'throw').stdout, b'threw, bad: 1, held: 1000\n')
-                if std != 98:
-                    self.assertEqual(sh(check, 'threads').stdout, b'same\n')
-
-    def test_two_pages_in_a_target_and_a_page_in_two_targets(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            top = top_project(tmp, """
-add_executable(both both.cpp)
-coutify_generate(TARGET both INPUT a.html FUNCTION pages::a::Print)
-coutify_generate(TARGET both INPUT b.html FUNCTION ::PrintB)
-add_executable(again again.cpp)
-coutify_generate(TARGET again INPUT a.html FUNCTION pages::a::Print)
-coutify_generate(TARGET again INPUT empty.html FUNCTION PrintNothing)
-""")
-            write(os.path.join(top, 'empty.html'), '')
-            write(os.path.join(top, 'a.html'), '<p class="a">A\\</p>\n')
-            write(os.path.join(top, 'b.html'), '<p>B??!</p>\nno line feed')
-            write(os.path.join(top, 'both.cpp'), '#include <sstream>\n#include "a.html.h"\n#include "b.html.h"\n'
-                  'int main() { std::ostringstream s; PrintB(s); pages::a::Print(); std::cout << s.str(); }\n')
-            write(os.path.join(top, 'again.cpp'), '#include "a.html.h"\n#include "empty.html.h"\n'
-                  'int main() { PrintNothing(); pages::a::Print(); }\n')
-            b = os.path.join(tmp, 'b')
-            # The generated sources must not break a build that turns warnings into errors.
-            sh(CMAKE, '-S', top, '-B', b, '-G', 'Unix Makefiles',
-               '-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Wshadow -Werror')
-            sh(CMAKE, '--build', b, '-j', '8')
-            self.assertEqual(sh(os.path.join(b, 'both')).stdout, b'<p class="a">A\\</p>\n<p>B??!</p>\nno line feed')
-            self.assertEqual(sh(os.path.join(b, 'again')).stdout, b'<p class="a">A\\</p>\n')
-
-
-def main_printing(*calls, headers=()):
-    """A main.cpp that includes HEADERS and makes CALLS, in order."""
-    return ('#include <iostream>\n' + ''.join(f'#include "{h}"\n' for h in headers)
-            + 'int main()\n{\n' + ''.join(f'    {c};\n' for c in calls) + '}\n').encode()
-
-
-EN, FR = b'<p lang="en">Hello, "world"</p>\n', b'<p lang="fr">Bonjour \\ le monde ??!</p>\n'
-PAGE = b'<p class="x">C:\\page\\</p>\ncaf\xc3\xa9 "\xe6\x97\xa5"\nno line feed'
-# (what, CMake body, files, programs and what each prints); with `compilers`
-# and `generator` where the case depends on them, `from_source` where coutify
-# comes from its source tree, `flags` for CMAKE_CXX_FLAGS, `check` for more.
-PROJECTS = [
-    dict(what='same-named pages in one folder, with FUNCTION and without', body="""
-add_executable(en_page en.cpp)
-coutify_generate(TARGET en_page INPUT en/index.html FUNCTION site::PrintPage)
-add_executable(fr_page fr.cpp)
-coutify_generate(TARGET fr_page INPUT fr/index.html FUNCTION fr::PrintPage)
-add_executable(en_inc en_inc.cpp)
-coutify_generate(TARGET en_inc INPUT en/index.html)
-add_executable(fr_inc fr_inc.cpp)
-coutify_generate(TARGET fr_inc INPUT fr/index.html OUTPUT fr.inc)
-""", files=[('en/index.html', EN), ('fr/index.html', FR),
-            ('en.cpp', main_printing('site::PrintPage()', headers=['en/index.html.h'])),
-            ('fr.cpp', main_printing('fr::PrintPage()', headers=['fr/index.html.h'])),
-            ('en_inc.cpp', b'#include <iostream>\nusing namespace std;\nint main()\n{\n#include "en/index.html.inc"\n}\n'),
-            ('fr_inc.cpp', b'#include <iostream>\nusing namespace std;\nint main()\n{\n#include "fr.inc"\n}\n')],
-         runs=[('en_page', EN), ('fr_page', FR), ('en_inc', EN), ('fr_inc', FR)]),
-    dict(what='precompiled headers, warnings as errors', compilers=['g++', 'clang++'],
-         flags='-Winvalid-pch -Werror', body="""
-add_executable(app main.cpp)
-target_precompile_headers(app PRIVATE <iostream> <string>)
-coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)
-""", files=[('page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
-         runs=[('app', printed(PAGE))]),
-    dict(what='an OUTPUT in folders not yet made', generator='Unix Makefiles', body="""
-add_executable(app main.cpp)
-coutify_generate(TARGET app INPUT page.html OUTPUT gen/deep/page.inc)
-""", files=[('page.html', PAGE),
-            ('main.cpp', b'#include <iostream>\nusing namespace std;\nint main()\n{\n#include "gen/deep/page.inc"\n}\n')],
-         runs=[('app', printed(PAGE))]),
-    dict(what='called in a subfolder for a target of the parent', generator='Unix Makefiles', body="""
-add_executable(app main.cpp)
-add_subdirectory(pages)
-""", files=[('pages/CMakeLists.txt', b'coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)\n'),
-            ('pages/page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
-         runs=[('app', printed(PAGE))]),
-    dict(what='the same, with Ninja', generator='Ninja', body="""
-add_executable(app main.cpp)
-add_subdirectory(pages)
-""", files=[('pages/CMakeLists.txt', b'coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)\n'),
-            ('pages/page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
-         runs=[('app', printed(PAGE))]),
-    dict(what='include guards of look-alike names', body="""
-add_executable(app main.cpp)
-coutify_generate(TARGET app INPUT about-us.html FUNCTION A)
-coutify_generate(TARGET app INPUT about_us.html FUNCTION B)
-coutify_generate(TARGET app INPUT 日本.html FUNCTION C)
-coutify_generate(TARGET app INPUT 中国.html FUNCTION D)
-""", files=[('about-us.html', b'a\n'), ('about_us.html', b'b\n'), ('日本.html', b'c\n'), ('中国.html', b'd\n'),
-            ('main.cpp', main_printing('A()', 'B()', 'C()', 'D()', headers=['about-us.html.h', 'about_us.html.h',
-                                                                         '日本.html.h', '中国.html.h']))],
-         runs=[('app', b'a\nb\nc\nd\n')]),
-    dict(what='a page outside the source folder', body="""
-add_executable(app main.cpp)
-coutify_generate(TARGET app INPUT ../shared/page.html FUNCTION PrintPage)
-""", files=[('../shared/page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['__/shared/page.html.h']))],
-         runs=[('app', printed(PAGE))]),
-    dict(what='a function in a namespace named std', body="""
-add_executable(app main.cpp)
-coutify_generate(TARGET app INPUT page.html FUNCTION app::std::Print)
-""", files=[('page.html', PAGE), ('main.cpp', main_printing('app::std::Print()', headers=['page.html.h']))],
-         runs=[('app', printed(PAGE))]),
-    dict(what='a library of pages', body="""
-add_library(pages STATIC pages.cpp)
-coutify_generate(TARGET pages INPUT page.html FUNCTION site::PrintPage)
-add_executable(app main.cpp)
-target_link_libraries(app PRIVATE pages)
-""", files=[('page.html', PAGE), ('pages.cpp', b'int pages_version = 1;\n'),
-            ('main.cpp', main_printing('site::PrintPage()', headers=['page.html.h']))],
-         runs=[('app', printed(PAGE))]),
-    dict(what="coutify's own sources under strict flags", from_source=True, compilers=['g++', 'clang++'],
-         flags='-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast',
-         body="""
-add_executable(app main.cpp)
-coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)
-""", files=[('page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
-         runs=[('app', printed(PAGE))]),
-    dict(what='Ninja Multi-Config, switching configurations', from_source=True, generator='Ninja Multi-Config',
-         body="""
-add_executable(app main.cpp)
-coutify_generate(TARGET app INPUT page.html FUNCTION PrintPage)
-""", files=[('page.html', PAGE), ('main.cpp', main_printing('PrintPage()', headers=['page.html.h']))],
-         runs=[('Release/app', printed(PAGE))], check='switch_configs'),
-]
-
-
-def build_project(tmp, case, cxx):
-    """Configures and builds the project of CASE with CXX; returns its build folder."""
-    body, files = case['body'], case['files']
-    if case.get('from_source'):
-        top = top_project(tmp, body)
-        write_files(top, files)
-    else:
-        top = page_project(tmp, body, files)
-    b = os.path.join(tmp, 'b')
-    flags = case.get('flags', '')
-    if cxx == 'g++' and 'old-style-cast' in flags:
-        flags += ' -Wuseless-cast'
-    sh(CMAKE, '-S', top, '-B', b, '-G', case.get('generator', 'Unix Makefiles'), '-DCMAKE_BUILD_TYPE=Release',
-       f'-DCMAKE_CXX_COMPILER={cxx}', f'-DCMAKE_CXX_FLAGS={flags} {cache_value("CMAKE_CXX_FLAGS")}')
-    if case.get('generator') == 'Ninja Multi-Config':
-        sh(CMAKE, '--build', b, '--config', 'Release')
-    else:
-        sh(CMAKE, '--build', b, '-j', '4')
-    return b
-
-
-def switch_configs(test, b):
-    """Each configuration converts the page once; switching back does nothing."""
-    sh(CMAKE, '--build', b, '--config', 'Debug')
-    for config in ['Release', 'Debug']:
-        out = sh(CMAKE, '--build', b, '--config', config).stdout
-        test.assertIn(b'no work to do', out, config)
-    test.assertEqual(sh(os.path.join(b, 'Debug', 'app')).stdout, printed(PAGE))
-
-
-# (what, CMake body, what configure must say): each call is refused with a
-# message that says what is wrong.
-REFUSALS = [
-    ('an unknown argument', 'coutify_generate(TARGET app INPUT page.html FUNKTION F)', 'unknown arguments: FUNKTION'),
-    ('no TARGET', 'coutify_generate(INPUT page.html)', 'TARGET and INPUT are required'),
-    ('no INPUT', 'coutify_generate(TARGET app)', 'TARGET and INPUT are required'),
-    ('no such target', 'coutify_generate(TARGET nope INPUT page.html)', 'no target named nope'),
-    ('FUNCTION without a name', 'coutify_generate(TARGET app INPUT page.html FUNCTION)', 'FUNCTION given without a value'),
-    ('not a C++ name', 'coutify_generate(TARGET app INPUT page.html FUNCTION 1st::Page)', 'is not a C++ name'),
-    ('a keyword', 'coutify_generate(TARGET app INPUT page.html FUNCTION int)', 'int is a C++ keyword'),
-    ('a keyword as a namespace', 'coutify_generate(TARGET app INPUT page.html FUNCTION site::class::x)',
-     'class is a C++ keyword'),
-    ('main', 'coutify_generate(TARGET app INPUT page.html FUNCTION main)', "the program's main"),
-    ('std', 'coutify_generate(TARGET app INPUT page.html FUNCTION std)', 'namespace std are taken'),
-    ('in std', 'coutify_generate(TARGET app INPUT page.html FUNCTION ::std::Print)', 'namespace std are taken'),
-    ('a missing page', 'coutify_generate(TARGET app INPUT nopage.html)', 'INPUT nopage.html does not exist'),
-    ('a semicolon in the path', 'coutify_generate(TARGET app INPUT "a;b.html")', 'has a semicolon in its path'),
-    ('two functions for one page', 'coutify_generate(TARGET app INPUT page.html FUNCTION First)\n'
-     'coutify_generate(TARGET app INPUT page.html OUTPUT other.inc FUNCTION Second)', 'already declares First'),
-    ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'
-     'coutify_generate(TARGET app INPUT other.html OUTPUT x.inc)', 'is made from'),
-]
-
-
-class Projects(unittest.TestCase):
-    """Small projects laid out as real ones are: each builds and prints its
-    pages, or is refused at configure with a message."""
-
-    def test_projects_build_and_print_their_pages(self):
-        jobs = [(case, cxx) for case in PROJECTS for cxx in case.get('compilers', ['g++'])]
-        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(4) as pool:
-            dirs = [os.path.join(tmp, str(i)) for i in range(len(jobs))]
-            builds = [pool.submit(build_project, d, case, cxx) for d, (case, cxx) in zip(dirs, jobs)]
-            for (case, cxx), build in zip(jobs, builds):
-                with self.subTest(case['what'], cxx=cxx):
-                    b = build.result()
-                    for exe, want in case['runs']:
-                        self.assertEqual(sh(os.path.join(b, exe)).stdout, want, exe)
-                    if 'check' in case:
-                        globals()[case['check']](self, b)
-
-    def test_bad_calls_are_refused(self):
-        files = [('page.html', b'p\n'), ('other.html', b'o\n'), ('main.cpp', b'int main() {}\n')]
-
-        def configure(i, body):
-            top = page_project(tmp, 'add_executable(app main.cpp)\n' + body + '\n', files, name=f'p{i}')
-            return sh(CMAKE, '-S', top, '-B', os.path.join(tmp, f'b{i}'), ok=False)
-        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(8) as pool:
-            results = list(pool.map(configure, range(len(REFUSALS)), [body for _, body, _ in REFUSALS]))
-            for (what, _, message), p in zip(REFUSALS, results):
-                with self.subTest(what):
-                    self.assertNotEqual(p.returncode, 0)
-                    self.assertIn(message.encode(), p.stderr.replace(b'\n  ', b' '))
+def top_project(tmp, body):
+    """A project that brings coutify in from the source tree, then BODY."""
+    top = os.path.join(tmp, 'top')
+    os.makedirs(top, exist_ok=True)
+    with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
+        f.write('cmake_minimum_required(VERSION 3.25)\nproject(top CXX)\n'
+                f'add_subdirectory("{SOURCE}" coutify)\n' + body)
+    return top
 
 
 class Cross(unittest.TestCase):
@@ -496,15 +250,20 @@ class Cross(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             p = self.configure(tmp)
             self.assertNotEqual(p.returncode, 0)
-            self.assertIn(b'Set COUTIFY_EXECUTABLE', p.stderr)
+            self.assertIn(b'Set COUTIFY_EXECUTABLE', p.stderr.replace(b'\n  ', b' '))
 
     def test_coutify_executable_is_run(self):
+        # The coutify-page beside it writes the page's function.
         with tempfile.TemporaryDirectory() as tmp:
+            host = os.path.join(tmp, 'host')
+            os.mkdir(host)
             log = os.path.join(tmp, 'log')
-            logging_script(os.path.join(tmp, 'host-coutify'), log, os.path.join(BUILD, 'coutify'))
-            self.assertEqual(self.configure(tmp, '-DCOUTIFY_EXECUTABLE=' + os.path.join(tmp, 'host-coutify')).returncode, 0)
+            logging_script(os.path.join(host, 'coutify'), log, os.path.join(BUILD, 'coutify'))
+            logging_script(os.path.join(host, 'coutify-page'), log, os.path.join(BUILD, 'coutify-page'))
+            self.assertEqual(self.configure(tmp, '-DCOUTIFY_EXECUTABLE=' + os.path.join(host, 'coutify')).returncode, 0)
             self.built_page(tmp)
-            self.assertTrue(os.path.exists(log), 'COUTIFY_EXECUTABLE did not run')
+            with open(log) as f:
+                self.assertIn('header site::PrintPage', f.read(), 'the coutify-page beside COUTIFY_EXECUTABLE did not run')
 
     def test_else_the_emulator_runs_the_built_coutify(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -513,7 +272,8 @@ class Cross(unittest.TestCase):
             self.assertEqual(self.configure(tmp, '-DCMAKE_CROSSCOMPILING_EMULATOR=' + os.path.join(tmp, 'emulator')).returncode, 0)
             self.built_page(tmp)
             with open(log) as f:
-                self.assertTrue(f.read().strip().endswith('/coutify'))
+                runs = f.read().splitlines()
+            self.assertTrue(runs and all(run.split()[0].endswith('/coutify-page') for run in runs), runs)
 
 
 class Plain(unittest.TestCase):
@@ -544,6 +304,25 @@ class Windows(unittest.TestCase):
             self.assertEqual(ex.run(emulator=['wine']), want)
             self.assertEqual(ex.run('--via-string', emulator=['wine']), want)
 
+    def test_a_dll_of_pages_serves_an_exe(self):
+        # A DLL exports the page's bytes only through a macro: without one,
+        # configure stops and names it.
+        case = os.path.join(SOURCE, 'tests', 'projects', 'windows-dll')
+        with tempfile.TemporaryDirectory() as tmp:
+            args = ['--toolchain', os.path.join(SOURCE, 'cmake', 'i686-w64-mingw32.cmake'),
+                    '-DCOUTIFY_EXECUTABLE=' + os.environ['COUTIFY_NATIVE'], '-DCOUTIFY_SOURCE=' + SOURCE,
+                    '-DCMAKE_SHARED_LINKER_FLAGS=-static-libgcc -static-libstdc++',
+                    '-DCMAKE_EXE_LINKER_FLAGS=-static-libgcc -static-libstdc++']
+            p = sh(CMAKE, '-S', case, '-B', os.path.join(tmp, 'refused'), *args, '-DNO_EXPORT_MACRO=ON', ok=False)
+            self.assertNotEqual(p.returncode, 0)
+            self.assertIn(b'set EXPORT_MACRO', p.stderr.replace(b'\n  ', b' '))
+            b = os.path.join(tmp, 'b')
+            sh(CMAKE, '-S', case, '-B', b, *args)
+            sh(CMAKE, '--build', b)
+            with open(os.path.join(case, 'expected', 'app.exe'), 'rb') as f:
+                want = f.read().replace(b'\n', b'\r\n')
+            self.assertEqual(sh('wine', os.path.join(b, 'app.exe'), cwd=b).stdout, want)
+
     def test_zip_holds_a_32_bit_console_program(self):
         with tempfile.TemporaryDirectory() as tmp:
             sh(CPACK, '-G', 'ZIP', '-B', tmp, '--config', os.path.join(BUILD, 'CPackConfig.cmake'))
@@ -552,7 +331,8 @@ class Windows(unittest.TestCase):
             self.assertRegex(zips[0], r'^coutify-\d+\.\d+\.\d+-win32\.zip$')
             with zipfile.ZipFile(os.path.join(tmp, zips[0])) as z:
                 files = {n.split('/', 1)[1]: n for n in z.namelist() if '/' in n}
-                for name in ['bin/coutify.exe', 'README.txt', 'LICENSE.txt', 'coutify.txt']:
+                for name in ['bin/coutify.exe', 'bin/coutify-page.exe', 'README.txt', 'LICENSE.txt', 'coutify.txt',
+                             'coutify-page.txt']:
                     self.assertIn(name, files)
                 exe = z.read(files['bin/coutify.exe'])
                 manual = z.read(files['coutify.txt'])
@@ -580,7 +360,10 @@ class Packages(unittest.TestCase):
             sh('dpkg', '--root=' + root, '--log=/dev/null', '--force-depends', '--force-not-root',
                '--force-script-chrootless', '-i', os.path.join(tmp, debs[0]))
             exe = os.path.join(root, 'usr', 'bin', 'coutify')
-            self.assertTrue(os.path.isfile(os.path.join(root, 'usr', 'share', 'man', 'man1', 'coutify.1.gz')))
+            for name in ['coutify', 'coutify-page']:
+                self.assertTrue(os.path.isfile(os.path.join(root, 'usr', 'share', 'man', 'man1', name + '.1.gz')))
+            p = sh(os.path.join(root, 'usr', 'bin', 'coutify-page'), 'source', 'F', '-', '-', input=b'a\n')
+            self.assertIn(b'"a\\n"', p.stdout)
             self.assertEqual(sh(exe, input=b'a"b\n').stdout, b'cout << "a\\"b" << endl;\r\n')
             info = sh('dpkg-deb', '--field', os.path.join(tmp, debs[0]), 'Depends').stdout
             self.assertIn(b'libc6', info)
@@ -592,10 +375,13 @@ class Packages(unittest.TestCase):
             self.assertEqual(len(tgz), 1, tgz)
             with tarfile.open(os.path.join(tmp, tgz[0])) as t:
                 names = {n.split('/', 1)[1] for n in t.getnames() if '/' in n}
-            for path in ['bin/coutify', 'share/man/man1/coutify.1.gz', 'lib/cmake/coutify/coutifyConfig.cmake',
+            for path in ['bin/coutify', 'bin/coutify-page', 'share/man/man1/coutify.1.gz',
+                         'share/man/man1/coutify-page.1.gz', 'lib/cmake/coutify/coutifyConfig.cmake',
                          'lib/cmake/coutify/coutify-generate.cmake', 'share/doc/coutify/LICENSE']:
                 self.assertIn(path, names)
 
+
+class Lintian(unittest.TestCase):
     def test_deb_passes_lintian(self):
         # No error and no warning; pedantic and informational tags are shown too.
         with tempfile.TemporaryDirectory() as tmp:
@@ -608,6 +394,59 @@ class Packages(unittest.TestCase):
                 self.assertTrue(sh('dpkg-deb', '--field', deb, field).stdout.strip(), field)
             extended = sh('dpkg-deb', '--field', deb, 'Description').stdout.decode().splitlines()[1:]
             self.assertGreater(len(extended), 2, 'an extended description')
+
+
+class Docs(unittest.TestCase):
+    """The Debian changelog and copyright, made from CHANGELOG.md and LICENSE."""
+
+    def docs(self, tmp, changelog, license_text):
+        for name, text in [('CHANGELOG.md', changelog), ('LICENSE', license_text)]:
+            write(os.path.join(tmp, name), text)
+        sh(CMAKE, '-DCHANGELOG=' + os.path.join(tmp, 'CHANGELOG.md'), '-DLICENSE=' + os.path.join(tmp, 'LICENSE'),
+           '-DVERSION=2.0.0', '-DOUT=' + tmp, '-P', os.path.join(SOURCE, 'cmake', 'debian-docs.cmake'))
+        with open(os.path.join(tmp, 'changelog')) as f, open(os.path.join(tmp, 'copyright')) as g:
+            return f.read(), g.read()
+
+    def test_release_dates(self):
+        # January and February count as months of the year before in the
+        # weekday's formula, but the date keeps its own year.
+        for date, said in [('2027-01-05', 'Tue, 5 Jan 2027'), ('2028-02-29', 'Tue, 29 Feb 2028'),
+                           ('2026-12-22', 'Tue, 22 Dec 2026'), ('2030-03-01', 'Fri, 1 Mar 2030')]:
+            with self.subTest(date), tempfile.TemporaryDirectory() as tmp:
+                changelog, _ = self.docs(tmp, f'# Changelog\n\n## 2.0.0 ({date})\n\n- A change.\n', 'MIT\n\n'
+                                         'Permission is hereby granted.\n')
+                self.assertIn(f' -- coutify <coutify@example.org>  {said} 00:00:00 +0000\n', changelog)
+                self.assertTrue(changelog.startswith('coutify (2.0.0) unstable; urgency=medium\n\n  * A change.\n'))
+
+    def test_copyright_keeps_blank_lines_as_dots(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            _, copyright_text = self.docs(tmp, '## 2.0.0 (2027-01-05)\n\n- x\n',
+                                          'MIT License\n\nPermission is hereby granted, free.\n\n'
+                                          'The above notice.\n\nTHE SOFTWARE IS PROVIDED.\n')
+        lines = copyright_text.splitlines()
+        self.assertFalse([line for line in lines if line.strip() == '' and line], 'a line of spaces only')
+        start = lines.index('License: Expat')
+        self.assertEqual(lines[start + 1:], [' Permission is hereby granted, free.', ' .', ' The above notice.', ' .',
+                                             ' THE SOFTWARE IS PROVIDED.'])
+
+
+class Examples(unittest.TestCase):
+    """The Make and Meson examples, each with an installed coutify on the PATH."""
+
+    def test_make_and_meson(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            prefix = os.path.join(tmp, 'prefix')
+            sh(CMAKE, '--install', BUILD, '--prefix', prefix)
+            env = dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
+            for name, commands, hello in [('make', [['make']], 'hello'),
+                                          ('meson', [['meson', 'setup', 'build'], ['meson', 'compile', '-C', 'build']],
+                                           'build/hello')]:
+                with self.subTest(name):
+                    d = os.path.join(tmp, name)
+                    shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
+                    for command in commands:
+                        sh(*command, cwd=d, env=env)
+                    self.assertEqual(sh(os.path.join(d, hello)).stdout, printed_file(os.path.join(d, 'page.html')))
 
 
 if __name__ == '__main__':

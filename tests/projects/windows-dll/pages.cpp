@@ -1,0 +1,1 @@
+int pages_version = 1;
