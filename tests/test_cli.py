@@ -243,24 +243,31 @@ class Faults(unittest.TestCase):
 
     def test_nonblocking_output(self):
         # O_NONBLOCK on the output pipe: a full pipe gives EAGAIN, which must
-        # be waited out. (A pipe never takes part of a write of at most
-        # PIPE_BUF bytes, and statements are shorter, so there are no short
-        # writes here; see the socket below.)
+        # be waited out, asleep: while the reader sleeps, coutify must not
+        # spin. (A pipe never takes part of a write of at most PIPE_BUF
+        # bytes, and statements are shorter, so there are no short writes
+        # here; see the socket below.)
         r, w = os.pipe()
         os.set_blocking(w, False)
         with input_file(self.DATA) as f:
             p = subprocess.Popen(COMMAND, stdin=f, stdout=w)
             os.close(w)
             out = b''
-            while True:
-                time.sleep(0.001)
+            start = deadline = time.monotonic()
+            deadline += WAIT
+            while time.monotonic() < deadline:
+                time.sleep(0.002)
                 chunk = os.read(r, 4096)
                 if not chunk:
                     break
                 out += chunk
             os.close(r)
-            self.assertEqual(p.wait(WAIT), 0)
-        self.assertEqual(out, stmt(b'<p class=\\"x\\">line</p>') * 50000)
+            wall = time.monotonic() - start
+            _, status, usage = os.wait4(p.pid, 0)
+            p.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual((p.returncode, out), (0, stmt(b'<p class=\\"x\\">line</p>') * 50000))
+        if len(COMMAND) == 1:  # an emulator has CPU time of its own
+            self.assertLess(usage.ru_utime + usage.ru_stime, wall / 4, f'busy for {wall:.2f} s of waiting')
 
     def test_short_writes_are_finished(self):
         # A non-blocking TCP socket with small buffers, read slowly, takes the
@@ -277,7 +284,8 @@ class Faults(unittest.TestCase):
             p = subprocess.Popen(COMMAND, stdin=f, stdout=sock.fileno())
             sock.close()
             out = b''
-            while True:
+            deadline = time.monotonic() + WAIT
+            while time.monotonic() < deadline:
                 time.sleep(0.0005)
                 chunk = peer.recv(1500)
                 if not chunk:

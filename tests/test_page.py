@@ -7,6 +7,7 @@ Usage: test_page.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-pag
 import concurrent.futures
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -110,8 +111,14 @@ class Cli(unittest.TestCase):
                     self.assertEqual(p.returncode, 1)
                     self.assertTrue(p.stderr.startswith(b'coutify-page: cannot'), p.stderr)
                     self.assertEqual(os.listdir(tmp), [])
-            p = page_tool('header', 'F', os.path.join(tmp, 'no', 'such', 'folder', 'page.h'))
-            self.assertEqual((p.returncode, os.listdir(tmp)), (1, []))
+            # Missing folders are made; a file where a folder should be is a failure.
+            p = page_tool('header', 'F', os.path.join(tmp, 'new', 'deep', 'page.h'))
+            self.assertEqual((p.returncode, os.listdir(os.path.join(tmp, 'new', 'deep'))), (0, ['page.h']))
+            shutil.rmtree(os.path.join(tmp, 'new'))
+            with open(out, 'wb') as f:
+                f.write(b'// not a folder\n')
+            p = page_tool('header', 'F', os.path.join(out, 'page.h'))
+            self.assertEqual((p.returncode, os.listdir(tmp)), (1, ['page.cpp']))
 
     def test_a_full_device_is_a_failure(self):
         with open('/dev/full', 'wb') as full:
@@ -126,8 +133,7 @@ class Cli(unittest.TestCase):
             out = os.path.join(tmp, 'page.cpp')
             with open(out, 'wb') as f:
                 f.write(b'old')
-            p = subprocess.Popen(COMMAND + ['source', 'F', '-', out], stdin=subprocess.PIPE,
-                                 stderr=subprocess.PIPE)
+            p = subprocess.Popen(COMMAND + ['source', 'F', '-', out], stdin=subprocess.PIPE)
             try:
                 p.stdin.write(b'<p>first half</p>\n' * 10000)
                 p.stdin.flush()
