@@ -2,9 +2,9 @@
 """Benchmarks coutify against the write floor and against peers doing the same
 conversion, and writes the results to docs/benchmarks.md.
 
-Usage: python3 bench/run.py [--runs N]   (needs CMake, g++ and clang++; installs
-hyperfine, time, valgrind and the compilers with apt-get when they are missing
-and it runs as root)
+Usage: python3 bench/run.py [--runs N] [--only pages]   (needs CMake, g++ and
+clang++; installs hyperfine, time, valgrind, xxd, Ninja and the compilers with
+apt-get when they are missing and it runs as root)
 
 Everything it makes goes to build/bench/. Timings are medians of N runs
 (default 10; sed -u, which takes half a minute a run, 2) by hyperfine; the
@@ -14,6 +14,7 @@ import datetime
 import json
 import os
 import platform
+import random
 import re
 import shutil
 import struct
@@ -25,6 +26,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'build', 'bench')
 BUILD = os.path.join(OUT, 'build')
 COUTIFY = os.path.join(BUILD, 'coutify')
+COUTIFY_PAGE = os.path.join(BUILD, 'coutify-page')
+PREFIX = os.path.join(OUT, 'prefix')  # coutify installed, for the projects that find_package it
 FLOOR = os.path.join(OUT, 'floor')
 PEERS = os.path.join(ROOT, 'bench', 'peers.sh')
 REPORT = os.path.join(ROOT, 'docs', 'benchmarks.md')
@@ -41,7 +44,8 @@ def sh(*args, **kw):
 
 def ensure_tools():
     missing = [pkg for tool, pkg in [('hyperfine', 'hyperfine'), ('/usr/bin/time', 'time'), ('valgrind', 'valgrind'),
-                                     ('g++', 'g++'), ('clang++', 'clang')] if not shutil.which(tool)]
+                                     ('g++', 'g++'), ('clang++', 'clang'), ('xxd', 'xxd'), ('ninja', 'ninja-build')]
+               if not shutil.which(tool)]
     if not missing:
         return
     if os.geteuid() != 0:
@@ -54,7 +58,8 @@ def ensure_tools():
 def build():
     # A plain Release build of coutify alone: the tests' tools are not needed here.
     sh('cmake', '-S', ROOT, '-B', BUILD, '-DCMAKE_BUILD_TYPE=Release', stdout=subprocess.DEVNULL)
-    sh('cmake', '--build', BUILD, '--target', 'coutify', stdout=subprocess.DEVNULL)
+    sh('cmake', '--build', BUILD, '--target', 'coutify', 'coutify-page', stdout=subprocess.DEVNULL)
+    sh('cmake', '--install', BUILD, '--prefix', PREFIX, stdout=subprocess.DEVNULL)
     os.makedirs(OUT, exist_ok=True)
     sh(os.environ.get('CXX', 'c++'), '-O2', '-std=c++17', '-o', FLOOR, os.path.join(ROOT, 'bench', 'floor.cpp'))
 
@@ -124,6 +129,12 @@ def peak_rss_kib(doc):
     return int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', p.stderr).group(1))
 
 
+def peak_rss_kib_of(command):
+    p = subprocess.run(['/usr/bin/time', '-v', *command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       check=True, text=True)
+    return int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', p.stderr).group(1))
+
+
 def instructions(doc):
     """Total callgrind instructions, and their split between the program's two
     source files and the C library's functions. The count is taken on a copy
@@ -177,8 +188,11 @@ def bytes_source(page):
 # The statements in an ordinary function whose stream is named cout: each endl flushes.
 INCLUDE = (b'#include <iostream>\nnamespace site {\nvoid PrintPage(std::ostream &cout)\n{\n    using std::endl;\n'
            b'#include "page.html.inc"\n}\n}\n')
-MAIN = ('#include <iostream>\nnamespace site {\nvoid PrintPage(std::ostream &out = std::cout);\n}\nint main()\n{\n'
-        '    site::PrintPage();\n}\n')
+# The FUNCTION form's header defines the function; the other ways declare it.
+MAIN = ('#include <iostream>\n#ifdef PAGE_HEADER\n#include PAGE_HEADER\n#else\nnamespace site {\n'
+        'void PrintPage(std::ostream &out = std::cout);\n}\n#endif\nint main()\n{\n    site::PrintPage();\n}\n')
+PAGE_HEADER = 'target_compile_definitions({} PRIVATE PAGE_HEADER="page.html.h")\n'
+
 
 
 def write_page_project(work, page, body):
@@ -197,7 +211,7 @@ def write_page_project(work, page, body):
 
 COMPILE_PROJECT = """add_executable(page main.cpp)
 coutify_generate(TARGET page INPUT page.html FUNCTION site::PrintPage)
-"""
+""" + PAGE_HEADER.format('page')
 
 
 def compile_times(doc, cxx):
@@ -226,7 +240,7 @@ def compile_times(doc, cxx):
                               '-o bytes', runs=3, cwd=work)}
     # The page's own source, compiled as the Release build compiles it ...
     with open(os.path.join(build_dir, 'compile_commands.json')) as f:
-        entry = next(e for e in json.load(f) if e['file'].endswith('page.html.cpp'))
+        entry = next(e for e in json.load(f) if e['file'].endswith('page.html.coutify.cpp'))
     times['function'] = seconds('sh', '-c', entry['command'], runs=3, cwd=entry['directory'])
     # ... and the whole step after an edit of the page: conversion, literals, compile, link.
     touch = ['cmake', '-E', 'touch', os.path.join(work, 'page.html')]
@@ -242,16 +256,20 @@ add_executable(prints_include prints.cpp include.cpp)
 # nothing but the build time.
 set_source_files_properties(include.cpp PROPERTIES COMPILE_OPTIONS -O0)
 add_executable(prints_bytes prints.cpp bytes.cpp)
-"""
+""" + PAGE_HEADER.format('prints_function')
 PRINTS = """// Prints the page COUNT times, as a server would per request: to std::cout
 // (MODE cout), or each time into a new std::ostringstream (MODE string).
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
+#ifdef PAGE_HEADER
+#include PAGE_HEADER
+#else
 namespace site {
 void PrintPage(std::ostream &out);
 }
+#endif
 int main(int argc, char **argv)
 {
     int cTimes = std::atoi(argv[2]);
@@ -304,6 +322,183 @@ def print_times(doc, runs):
     return result, page.count(b'\n')
 
 
+# Many pages: a site of SITE_PAGES pages of realistic sizes, each its own
+# FUNCTION, against the same pages as one `xxd -i` source each.
+SITE_PAGES = 1000
+PAGES_SECTION = ('<!-- pages: made by bench/run.py, or alone by bench/run.py --only pages -->', '<!-- /pages -->')
+XXD_PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(site CXX)
+add_executable(site main.cpp)
+foreach(i RANGE 0 {last})
+  add_custom_command(OUTPUT page${{i}}.cpp
+                     COMMAND xxd -i pages/page${{i}}.html ${{CMAKE_CURRENT_BINARY_DIR}}/page${{i}}.cpp
+                     WORKING_DIRECTORY ${{CMAKE_CURRENT_SOURCE_DIR}} DEPENDS pages/page${{i}}.html VERBATIM)
+  target_sources(site PRIVATE page${{i}}.cpp)
+endforeach()
+"""
+XXD_MAIN = ('#include <iostream>\nextern unsigned char pages_page0_html[];\nextern unsigned int pages_page0_html_len;\n'
+            'int main()\n{\n    std::cout.write(reinterpret_cast<char *>(pages_page0_html), pages_page0_html_len);\n}\n')
+COUTIFY_PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(site CXX)
+find_package(coutify REQUIRED)
+add_executable(site main.cpp)
+foreach(i RANGE 0 {last})
+  coutify_generate(TARGET site INPUT pages/page${{i}}.html FUNCTION site::Page${{i}})
+endforeach()
+"""
+COUTIFY_MAIN = '#include "pages/page0.html.h"\nint main()\n{\n    site::Page0();\n}\n'
+
+
+def site_pages(folder):
+    """SITE_PAGES pages of 1 to 40 KB, most of them 2 to 8 KB, made of the generator's lines."""
+    sys.path.insert(0, os.path.join(ROOT, 'bench'))
+    import gen
+    rng = random.Random(1000)
+    os.makedirs(folder, exist_ok=True)
+    total = 0
+    for i in range(SITE_PAGES):
+        size = min(40000, max(1000, int(rng.lognormvariate(8.4, 0.7))))
+        lines = ['<!DOCTYPE html>', f'<html><head><title>Page {i}</title></head><body>']
+        while sum(len(line) + 1 for line in lines) < size:
+            lines.append(gen.line(rng))
+        data = ('\n'.join(lines) + '\n</body></html>\n').encode()
+        total += len(data)
+        with open(os.path.join(folder, f'page{i}.html'), 'wb') as f:
+            f.write(data)
+    return total
+
+
+def site_build(work, cxx, project, main):
+    """Seconds for a clean build of the site and for the rebuild after one page changed (medians of 3)."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    shutil.copytree(os.path.join(OUT, 'site-pages'), os.path.join(work, 'pages'))
+    for name, text in [('CMakeLists.txt', project.format(last=SITE_PAGES - 1)), ('main.cpp', main)]:
+        with open(os.path.join(work, name), 'w') as f:
+            f.write(text)
+    clean = []
+    for run in range(3):
+        b = os.path.join(work, 'build')
+        shutil.rmtree(b, ignore_errors=True)
+        sh('cmake', '-S', work, '-B', b, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release', f'-DCMAKE_CXX_COMPILER={cxx}',
+           '-DCMAKE_PREFIX_PATH=' + PREFIX, stdout=subprocess.DEVNULL)
+        clean.append(seconds('cmake', '--build', b))
+    rebuild = seconds('sh', '-c', f'touch {work}/pages/page500.html && cmake --build {work}/build', runs=3)
+    out = subprocess.run([os.path.join(work, 'build', 'site')], capture_output=True, check=True).stdout
+    with open(os.path.join(work, 'pages', 'page0.html'), 'rb') as f:
+        if out != f.read():
+            sys.exit(f'bench: {work} does not print its page')
+    return sorted(clean)[1], rebuild
+
+
+def japanese_page(path, size):
+    """A page of about SIZE bytes, mostly Japanese text in UTF-8."""
+    rng = random.Random(3)
+    kana = [chr(c) for c in range(0x3041, 0x3097)] + [chr(c) for c in range(0x30A1, 0x30FB)]
+    kanji = [chr(c) for c in range(0x4E00, 0x4E00 + 2000)]
+    out, n = ['<!DOCTYPE html>\n<html lang="ja"><head><meta charset="utf-8"></head><body>\n'], 0
+    while n < size:
+        line = '<p>' + ''.join(rng.choice(kanji if rng.random() < 0.4 else kana) for _ in range(rng.randint(20, 60))) \
+            + '\u3002</p>\n'
+        out.append(line)
+        n += len(line.encode())
+    with open(path, 'wb') as f:
+        f.write(''.join(out).encode())
+
+
+def site_times():
+    """The figures of the page function's section."""
+    result = {'site_bytes': site_pages(os.path.join(OUT, 'site-pages'))}
+    for cxx in COMPILERS:
+        result['site', cxx] = {
+            'coutify': site_build(os.path.join(OUT, f'site-coutify-{cxx}'), cxx, COUTIFY_PROJECT, COUTIFY_MAIN),
+            'xxd': site_build(os.path.join(OUT, f'site-xxd-{cxx}'), cxx, XXD_PROJECT, XXD_MAIN)}
+    # Big pages: the step from the page to the function's source, against coutify alone.
+    for mb in [1.5, 15, 50]:
+        doc = document(mb)
+        page_source = os.path.join(OUT, 'big.coutify.cpp')
+        result['big', mb] = {
+            'coutify-page': seconds(COUTIFY_PAGE, 'source', 'site::PrintPage', doc, page_source, runs=3),
+            'coutify': seconds('sh', '-c', f'{COUTIFY} < {doc} > {OUT}/big.inc', runs=3),
+            'rss': peak_rss_kib_of([COUTIFY_PAGE, 'source', 'site::PrintPage', doc, page_source]),
+            'bytes': os.path.getsize(doc)}
+    # A mostly non-ASCII page: every high byte is an octal escape in the source.
+    doc = os.path.join(OUT, 'japanese.html')
+    japanese_page(doc, 1_500_000)
+    with open(doc, 'rb') as f:
+        page = f.read()
+    high = sum(b >= 0x80 for b in page) / len(page)
+    work = os.path.join(OUT, 'japanese')
+    os.makedirs(work, exist_ok=True)
+    sh(COUTIFY_PAGE, 'source', 'site::PrintPage', doc, os.path.join(work, 'page.coutify.cpp'))
+    with open(os.path.join(work, 'bytes.cpp'), 'w') as f:
+        f.write(bytes_source(page))
+    result['japanese'] = {'bytes': len(page), 'high': high,
+                          'source_bytes': os.path.getsize(os.path.join(work, 'page.coutify.cpp'))}
+    for cxx in COMPILERS:
+        result['japanese', cxx] = {
+            name: seconds(cxx, '-std=c++17', '-O2', '-c', source, '-o', os.devnull, runs=3, cwd=work)
+            for name, source in [('function', 'page.coutify.cpp'), ('bytes', 'bytes.cpp')]}
+    return result
+
+
+def pages_section(r):
+    """The page function's section of the report, as lines."""
+    ok = lambda f: 'met' if f else '**missed**'
+    lines = ['', '## Many pages, big pages, non-ASCII pages', '',
+             f'A site of {SITE_PAGES} generated pages of 1 to 40 KB ({r["site_bytes"] / 1e6:.1f} MB in all), each '
+             'its own `coutify_generate(... FUNCTION ...)` in one executable, against the same pages as one '
+             '`xxd -i` source each, with Ninja in a Release build. A clean build is the build after configure '
+             '(median of 3); the rebuild follows an edit of one page.', '',
+             '| compiler | coutify, clean | xxd -i, clean | × | coutify, rebuild | xxd -i, rebuild | × |',
+             '|---|---:|---:|---:|---:|---:|---:|']
+    for cxx in COMPILERS:
+        (cc, cr), (xc, xr) = r['site', cxx]['coutify'], r['site', cxx]['xxd']
+        lines.append(f'| {cxx} | {cc:.2f} s | {xc:.2f} s | {cc / xc:.2f} | {cr:.2f} s | {xr:.2f} s | {cr / xr:.2f} |')
+    lines += ['', 'Big pages: `coutify-page source`, the build step from the page to the function\'s source, '
+              'against `coutify` alone on the same page (medians of 3), and the peak memory of `coutify-page`.', '',
+              '| page | coutify-page | coutify | × | peak memory |', '|---|---:|---:|---:|---:|']
+    for mb in [1.5, 15, 50]:
+        b = r['big', mb]
+        lines.append(f'| {b["bytes"] / 1e6:.1f} MB | {b["coutify-page"]:.2f} s | {b["coutify"]:.2f} s | '
+                     f'{b["coutify-page"] / b["coutify"]:.2f} | {b["rss"]} KiB |')
+    j = r['japanese']
+    lines += ['', f'A page of {j["bytes"] / 1e6:.1f} MB of Japanese text in UTF-8, {j["high"] * 100:.0f} % of its '
+              'bytes 0x80 or above, each of which the function\'s source writes as a four-character octal '
+              f'escape ({j["source_bytes"] / 1e6:.1f} MB of source). Compile time at `-O2` (median of 3):', '',
+              '| compiler | the function\'s source | the byte array | × |', '|---|---:|---:|---:|']
+    for cxx in COMPILERS:
+        t = r['japanese', cxx]
+        lines.append(f'| {cxx} | {t["function"]:.2f} s | {t["bytes"]:.2f} s | {t["function"] / t["bytes"]:.2f} |')
+    lines += ['', '| measure | target | result | |', '|---|---|---|---|']
+    for cxx in COMPILERS:
+        (cc, cr), (xc, xr) = r['site', cxx]['coutify'], r['site', cxx]['xxd']
+        lines.append(f'| {SITE_PAGES} pages, clean build vs xxd -i, {cxx} | at most 1.2× (aim 1.0×) | {cc / xc:.2f}× '
+                     f'| {ok(cc / xc <= 1.2)} |')
+        lines.append(f'| {SITE_PAGES} pages, one-page rebuild vs xxd -i, {cxx} | at most 1.2× | {cr / xr:.2f}× '
+                     f'| {ok(cr / xr <= 1.2)} |')
+    b = r['big', 50]
+    lines.append(f'| 50 MB page to source vs coutify alone | about 1× | {b["coutify-page"] / b["coutify"]:.2f}× | '
+                 f'{ok(b["coutify-page"] / b["coutify"] <= 1.5)} |')
+    return lines
+
+
+def write_section(markers, lines):
+    """Puts LINES between MARKERS in the report, in place of what stood there."""
+    with open(REPORT) as f:
+        text = f.read()
+    block = markers[0] + '\n' + '\n'.join(lines) + '\n' + markers[1]
+    if markers[0] in text:
+        start, end = text.index(markers[0]), text.index(markers[1]) + len(markers[1])
+        text = text[:start] + block + text[end:]
+    else:
+        notes = text.find('\n# Notes')
+        text = (text + '\n' + block + '\n') if notes < 0 else (text[:notes] + '\n' + block + '\n' + text[notes:])
+    with open(REPORT, 'w') as f:
+        f.write(text)
+    print('\n'.join(lines))
+
+
 def machine():
     cpu = 'unknown CPU'
     try:
@@ -318,9 +513,16 @@ def machine():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--runs', type=int, default=10)
-    runs = ap.parse_args().runs
+    ap.add_argument('--only', choices=['pages'], help='only the page function section: many pages, big pages, '
+                    'non-ASCII pages; the rest of docs/benchmarks.md stays')
+    args = ap.parse_args()
+    runs, only = args.runs, args.only
     ensure_tools()
     build()
+    site = site_times()
+    if only == 'pages':
+        write_section(PAGES_SECTION, pages_section(site))
+        return
     check_peers()
     doc = document(25)
     sizes, statements = write_sizes(doc)
@@ -428,6 +630,7 @@ def main():
         more = 'over ' if t['include'] is None else ''
         lines.append(f'| FUNCTION form vs the plain include, {cxx}, {n} lines | at least '
                      f'{TARGETS["vs_include"]:.0f}× faster | {more}{r:.0f}× | {ok(r >= TARGETS["vs_include"])} |')
+    lines += ['', PAGES_SECTION[0]] + pages_section(site) + [PAGES_SECTION[1]]
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):
         with open(notes) as f:

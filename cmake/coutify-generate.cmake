@@ -333,14 +333,35 @@ macro(_coutify_function)
   set_source_files_properties("${source}" TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_sources("${target}" PRIVATE "${source}")
   # The header is the page's interface: whatever links TARGET includes it,
-  # and an install of TARGET's headers installs it.
-  if(export_header)
-    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${made_dir}" "${export_dir}"
-                   FILES "${header}" "${export_header}")
+  # and an install of TARGET's headers installs it. The first header of a
+  # folder makes the file set, so that an install() that follows finds it;
+  # the rest join it in one call when the folder ends, since a call per page
+  # takes time with the square of their number.
+  get_property(deferred DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" SET)
+  if(NOT deferred)
+    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${made_dir}" ${export_dir}
+                   FILES "${header}" ${export_header})
+    set_property(DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" "")
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _coutify_add_headers [==[${target}]==])")
   else()
-    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${made_dir}" FILES "${header}")
+    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADERS_${target}" "${header}" ${export_header})
+    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADER_DIRS_${target}" "${made_dir}" ${export_dir})
   endif()
   list(APPEND made "${header}" "${source}")
 endmacro()
+
+# Adds the headers that coutify_generate made in this folder for target to
+# its PUBLIC header file set.
+function(_coutify_add_headers target)
+  get_property(files DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}")
+  get_property(dirs DIRECTORY PROPERTY "COUTIFY_HEADER_DIRS_${target}")
+  if(NOT files)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES files)
+  list(REMOVE_DUPLICATES dirs)
+  target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS ${dirs} FILES ${files})
+endfunction()
 
 cmake_policy(POP)
