@@ -180,9 +180,9 @@ def seconds(*args, runs=1, cap=None, **kw):
 def bytes_source(page):
     """C++ source for the page as a byte array, printed with one write and one flush."""
     rows = ''.join(','.join(str(b) for b in page[i:i + 16]) + ',\n' for i in range(0, len(page), 16))
-    return ('#include <iostream>\nstatic const char achPage[] = {\n' + rows + '};\n'
+    return ('#include <iostream>\nstatic const unsigned char achPage[] = {\n' + rows + '};\n'
             'namespace site {\nvoid PrintPage(std::ostream &out)\n{\n'
-            '    out.write(achPage, sizeof achPage);\n    out.flush();\n}\n}\n')
+            '    out.write(reinterpret_cast<const char *>(achPage), sizeof achPage);\n    out.flush();\n}\n}\n')
 
 
 # The statements in an ordinary function whose stream is named cout: each endl flushes.
@@ -218,7 +218,7 @@ def compile_times(doc, cxx):
     """Seconds to compile a page into a program with CXX: its statements in an
     ordinary function at -O2; coutify_generate(... FUNCTION ...) in a Release
     build, its source alone and the whole rebuild after an edit of the page
-    (conversion, literals, compile, link); and the page as a byte array at
+    (coutify-page, compile, link); and the page as a byte array at
     -O2, compiled and linked."""
     work = os.path.join(OUT, f'compile-{os.path.basename(cxx)}-{os.path.basename(doc)}')
     with open(doc, 'rb') as f:
@@ -242,7 +242,7 @@ def compile_times(doc, cxx):
     with open(os.path.join(build_dir, 'compile_commands.json')) as f:
         entry = next(e for e in json.load(f) if e['file'].endswith('page.html.coutify.cpp'))
     times['function'] = seconds('sh', '-c', entry['command'], runs=3, cwd=entry['directory'])
-    # ... and the whole step after an edit of the page: conversion, literals, compile, link.
+    # ... and the whole step after an edit of the page: coutify-page, compile, link.
     touch = ['cmake', '-E', 'touch', os.path.join(work, 'page.html')]
     times['rebuild'] = seconds('sh', '-c', f'{" ".join(touch)} && cmake --build {build_dir}', runs=3)
     return times, page.count(b'\n')
@@ -369,7 +369,7 @@ def site_pages(folder):
 
 
 def site_build(work, cxx, project, main):
-    """Seconds for a clean build of the site and for the rebuild after one page changed (medians of 3)."""
+    """Seconds for a clean build of the site and for the rebuild after one page changed (medians of 3 and 7)."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     shutil.copytree(os.path.join(OUT, 'site-pages'), os.path.join(work, 'pages'))
@@ -383,7 +383,7 @@ def site_build(work, cxx, project, main):
         sh('cmake', '-S', work, '-B', b, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release', f'-DCMAKE_CXX_COMPILER={cxx}',
            '-DCMAKE_PREFIX_PATH=' + PREFIX, stdout=subprocess.DEVNULL)
         clean.append(seconds('cmake', '--build', b))
-    rebuild = seconds('sh', '-c', f'touch {work}/pages/page500.html && cmake --build {work}/build', runs=3)
+    rebuild = seconds('sh', '-c', f'touch {work}/pages/page500.html && cmake --build {work}/build', runs=7)
     out = subprocess.run([os.path.join(work, 'build', 'site')], capture_output=True, check=True).stdout
     with open(os.path.join(work, 'pages', 'page0.html'), 'rb') as f:
         if out != f.read():
@@ -413,6 +413,7 @@ def site_times():
         result['site', cxx] = {
             'coutify': site_build(os.path.join(OUT, f'site-coutify-{cxx}'), cxx, COUTIFY_PROJECT, COUTIFY_MAIN),
             'xxd': site_build(os.path.join(OUT, f'site-xxd-{cxx}'), cxx, XXD_PROJECT, XXD_MAIN)}
+        print(f'bench: {SITE_PAGES} pages with {cxx}:', result['site', cxx], flush=True)
     # Big pages: the step from the page to the function's source, against coutify alone.
     for mb in [1.5, 15, 50]:
         doc = document(mb)
@@ -449,7 +450,7 @@ def pages_section(r):
              f'A site of {SITE_PAGES} generated pages of 1 to 40 KB ({r["site_bytes"] / 1e6:.1f} MB in all), each '
              'its own `coutify_generate(... FUNCTION ...)` in one executable, against the same pages as one '
              '`xxd -i` source each, with Ninja in a Release build. A clean build is the build after configure '
-             '(median of 3); the rebuild follows an edit of one page.', '',
+             '(median of 3); the rebuild follows an edit of one page (median of 7).', '',
              '| compiler | coutify, clean | xxd -i, clean | × | coutify, rebuild | xxd -i, rebuild | × |',
              '|---|---:|---:|---:|---:|---:|---:|']
     for cxx in COMPILERS:
@@ -598,7 +599,7 @@ def main():
               'The page is the generated document at 1.5 MB in two shapes, many short lines and few long ones, '
               'compiled by each way below on this machine (the fast ones: median of 3). The byte array is '
               'compiled and linked; the rebuild is what a build does after an edit of the page: the conversion, '
-              'the literals, the compile and the link.', '']
+              'the compile and the link.', '']
     for cxx in COMPILERS:
         for shape in SHAPES:
             t, n = compiled[cxx, shape]

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "statement.h"
-#include "literal.h"
+#include "statement_reader.h"
 
 int BuildStatementPortable(const char *szLineIn, int fPiece, char *szHTML);  // the plain path
 

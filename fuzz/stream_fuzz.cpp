@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "statement.h"
-#include "literal.h"
+#include "statement_reader.h"
 
 int CoutifyMain();  // the program's main, renamed when built for this target
 

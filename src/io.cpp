@@ -28,8 +28,7 @@ void OpenStreams()
 }
 
 #ifndef _WIN32
-// After a failed call on fd: true when it should be made again, having
-// waited for fd when it is a non-blocking descriptor that is not ready.
+// After a failed call on fd: true when it is to be made again, once fd is ready.
 static bool CanRetry(int fd, short iEvents)
 {
     if (errno == EINTR)
@@ -44,8 +43,7 @@ static bool CanRetry(int fd, short iEvents)
 }
 #endif
 
-// Reads up to cb bytes of fd into pBuf; returns the count read,
-// 0 at the end of the input, or -1 when the read failed.
+// Reads up to cb bytes of fd; returns the count, 0 at the end, -1 on failure.
 static long ReadIn(int fd, char *pBuf, int cb)
 {
 #ifdef _WIN32
@@ -78,15 +76,14 @@ bool WriteOut(int fd, const char *pBuf, int cb)
     }
 }
 
-// The number of bytes from pFrom up to pTo, at most a block's. Through size_t,
-// so that the cast is needed, and none is useless, where ptrdiff_t is int.
+// The bytes from pFrom to pTo, as an int: a block's length at most.
 static int Count(const char *pFrom, const char *pTo)
 {
+    // Through size_t, so that the cast is needed, and none is useless, where ptrdiff_t is int.
     return static_cast<int>(static_cast<size_t>(pTo - pFrom));
 }
 
-// Applies the input rules to the block of cb bytes just read: the first 0x1A
-// ends the input there, and every CR is squeezed out. Returns the new count.
+// Ends the input at the block's first 0x1A and drops its CRs; returns its new length.
 static int CleanBlock(Input *pInput, int cb)
 {
     char *achBlock = pInput->achBlock;

@@ -15,19 +15,16 @@ struct Input {
     int iState;      // IN_OPEN, IN_ENDED or IN_FAILED
 };
 
-// Puts standard input and output into binary mode, and makes a reader that
-// goes away fail our writes instead of killing the process.
+// Readies both standard streams: binary mode, and a reader's leaving fails writes instead of killing us.
 void OpenStreams();
 
-// Reads the next piece of a line into szLineIn (MAX_LEN bytes): its bytes up
-// to a line feed, which is consumed, but at most MAX_LEN - 1 of them, then a
-// NUL. CRs are dropped and the first 0x1A ends the input. Returns how the
-// piece ended: PIECE_LF, PIECE_CUT, or 0 when the input ended it; -1 when
-// the input had ended before the piece had any byte.
+// A piece is a line's bytes up to its line feed, which is consumed, but at
+// most MAX_LEN - 1 of them; CRs are dropped and the first 0x1A ends the input.
+
+// Reads the next piece into szLineIn, then a NUL; returns PIECE_LF, PIECE_CUT, 0 at the input's end, -1 after it.
 int ReadLine(Input *pInput, char *szLineIn);
 
-// Writes all cb > 0 bytes of pBuf to fd, retrying short and interrupted
-// writes; false when that failed.
+// Writes all cb > 0 bytes of pBuf to fd, retrying short and interrupted writes; false when that failed.
 bool WriteOut(int fd, const char *pBuf, int cb);
 
 #endif

@@ -5,8 +5,7 @@
 #include "io.h"
 #include "statement.h"
 
-// Converts standard input to standard output. Exits 0 when the input ended
-// and every statement was written, 1 when a read failed or at the first failed write.
+// Converts standard input; exits 0 when all went out, 1 on a failed read or write.
 int main()
 {
     Input input;

@@ -72,6 +72,7 @@ struct Output {
     char szTemp[PATH_LEN];  // empty for standard output
 };
 
+// Adds cb bytes, at most OUT_LEN, to the output, writing out what it holds when full.
 static void Put(Output *pOut, const char *p, int cb)
 {
     if (pOut->iLen + cb > OUT_LEN) {
@@ -83,20 +84,20 @@ static void Put(Output *pOut, const char *p, int cb)
     pOut->iLen += cb;
 }
 
+// Adds the string sz to the output.
 static void PutSz(Output *pOut, const char *sz)
 {
     Put(pOut, sz, static_cast<int>(strlen(sz)));
 }
 
-// Puts sz with every "@" replaced by szFunction's last name and every "$" by
-// the namespace that holds the page's bytes.
+// Adds sz with "@" as the function's last name and "$" as its bytes' namespace.
 static void PutCode(Output *pOut, const Args *pArgs, const char *sz)
 {
     const char *szName = pArgs->szFunction;
     for (const char *p = strstr(szName, "::"); p != nullptr; p = strstr(szName, "::"))
         szName = p + 2;
     for (const char *p; (p = strpbrk(sz, "@$")) != nullptr; sz = p + 1) {
-        Put(pOut, sz, static_cast<int>(p - sz));
+        Put(pOut, sz, static_cast<int>(static_cast<size_t>(p - sz)));
         if (*p == '$')
             PutSz(pOut, "coutify_");
         PutSz(pOut, szName);
@@ -104,14 +105,14 @@ static void PutCode(Output *pOut, const Args *pArgs, const char *sz)
     PutSz(pOut, sz);
 }
 
-// Opens namespace a { namespace b { for each scope of FUNCTION.
+// Opens, or closes, a namespace for each scope of the function.
 static void PutScopes(Output *pOut, const Args *pArgs, bool fOpen)
 {
     const char *sz = pArgs->szFunction;
     for (const char *p; (p = strstr(sz, "::")) != nullptr; sz = p + 2) {
         if (fOpen) {
             PutSz(pOut, "namespace ");
-            Put(pOut, sz, static_cast<int>(p - sz));
+            Put(pOut, sz, static_cast<int>(static_cast<size_t>(p - sz)));
             PutSz(pOut, " {\n");
         } else {
             PutSz(pOut, "}\n");
@@ -119,11 +120,11 @@ static void PutScopes(Output *pOut, const Args *pArgs, bool fOpen)
     }
 }
 
-// The export header's #include, and the start of the declarations that a
-// shared library must export: the macro where one is given, else default
-// visibility, so that a library built with hidden visibility still exports them.
+// Starts the declarations that a shared library exports.
 static void PutExportStart(Output *pOut, const Args *pArgs)
 {
+    // The macro where one is given, else default visibility, so that a
+    // library built with hidden visibility still exports them.
     if (pArgs->szInclude != nullptr) {
         PutSz(pOut, "#include \"");
         PutSz(pOut, pArgs->szInclude);
@@ -134,6 +135,7 @@ static void PutExportStart(Output *pOut, const Args *pArgs)
                     "#pragma GCC visibility push(default)\n#endif\n");
 }
 
+// Ends the declarations that a shared library exports.
 static void PutExportEnd(Output *pOut, const Args *pArgs)
 {
     if (pArgs->szMacro == nullptr)
@@ -141,6 +143,7 @@ static void PutExportEnd(Output *pOut, const Args *pArgs)
                     "#pragma GCC visibility pop\n#endif\n");
 }
 
+// Declares the page's blocks and their lengths.
 static void PutDeclarations(Output *pOut, const Args *pArgs)
 {
     char szExtern[NAME_LEN + 16];
@@ -153,7 +156,7 @@ static void PutDeclarations(Output *pOut, const Args *pArgs)
     PutSz(pOut, "const unsigned long acbBlocks[];\n");
 }
 
-// A 32-bit FNV-1a hash of sz, which keeps include guards of look-alike names apart.
+// A 32-bit FNV-1a hash of sz, for include guards.
 static unsigned long Hash(const char *sz)
 {
     unsigned long iHash = 2166136261UL;
@@ -162,6 +165,7 @@ static unsigned long Hash(const char *sz)
     return iHash;
 }
 
+// Writes the header: the function, inline, over the page's declared bytes.
 static void PutHeader(Output *pOut, const Args *pArgs)
 {
     char szGuard[NAME_LEN + 32];
@@ -193,11 +197,12 @@ static void PutHeader(Output *pOut, const Args *pArgs)
     PutSz(pOut, "#endif\n");
 }
 
-// The page's bytes as string literals, a line of the page on each line. One
-// array for every compiler but MSVC, which gets one per block of at most
-// MSVC_BLOCK bytes, cut at the end of a line.
+// Writes the source: the page's bytes; false when reading the page failed.
 static bool PutSource(Output *pOut, const Args *pArgs, Input *pInput)
 {
+    // A line of the page on each line of source; one array for every compiler
+    // but MSVC, which gets one per block of at most MSVC_BLOCK bytes, cut at
+    // the end of a line.
     char szLineIn[MAX_LEN] = {};  // the builder reads past the NUL, so no byte stays undefined
     char szLit[HTML_LEN];
     char szNum[64];
@@ -247,6 +252,7 @@ static bool PutSource(Output *pOut, const Args *pArgs, Input *pInput)
     return pInput->iState != IN_FAILED;
 }
 
+// True when [p, pEnd) is a C++ identifier.
 static bool IsIdentifier(const char *p, const char *pEnd)
 {
     if (p == pEnd || (*p >= '0' && *p <= '9'))
@@ -322,8 +328,7 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
     return nullptr;
 }
 
-// Makes the folders of szOutput's path that are missing, as a build's
-// output folders often are; what cannot be made shows when the file is opened.
+// Makes the missing folders of szOutput's path, as a build's output folders often are.
 static void MakeFolders(const char *szOutput)
 {
     char szFolder[PATH_LEN];
@@ -358,8 +363,7 @@ static bool OpenOutput(Output *pOut, const char *szOutput)
     return pOut->fd >= 0;
 }
 
-// Writes what is left, and gives a temporary file OUTPUT's name; false, with
-// errno, when that failed.
+// Writes the rest and renames the temporary file to OUTPUT; false, with errno, on failure.
 static bool CloseOutput(Output *pOut, const char *szOutput)
 {
     if (!pOut->fFailed && pOut->iLen > 0 && !WriteOut(pOut->fd, pOut->ach, pOut->iLen))
@@ -392,8 +396,7 @@ static void RemoveOutput(Output *pOut, const char *szOutput)
     }
 }
 
-// Exits 0 when OUTPUT was written, 1 when reading or writing failed, 2 on a
-// bad command line; says why on standard error.
+// Writes OUTPUT; exits 0, 1 when reading or writing failed, 2 on a bad command line.
 int main(int argc, char **argv)
 {
     Args args;

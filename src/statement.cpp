@@ -1,4 +1,4 @@
-// The statement builder: one piece of a line in, one C++ statement out.
+// The statement builder: one piece of a line in, the C++ text that prints it out.
 #include <cstring>
 
 #include "statement.h"
@@ -10,24 +10,24 @@
 #include <emmintrin.h>
 #endif
 
-// "??" and one of these make a trigraph, which C++98/11/14 compilers replace
-// even inside a string literal ("??/" is a backslash); a "\?" in the middle
-// keeps it apart.
+// True when "??" and ch make a trigraph, which C++98 to C++14 replace inside a literal.
 static bool IsTrigraphTail(char ch)
 {
     return ch != '\0' && strchr("=/'()!<>-", ch) != nullptr;
 }
 
+// True for a byte 0x80-0xFF.
 static bool IsHigh(char ch)
 {
     return static_cast<unsigned char>(ch) >= 0x80;
 }
 
 #ifdef COUTIFY_SSE2
-// Copies the 16 bytes at pIn to pOut; bit i of the result is set where byte
-// i is a '"', '\', '?' or NUL, or where it is 0x80-0xFF and bit i of iHigh is.
+// Copies 16 bytes to pOut; returns a bit for each of them that needs a look.
 static unsigned CopyBlock(const char *pIn, char *pOut, unsigned iHigh)
 {
+    // Bit i is set where byte i is a '"', '\', '?' or NUL, or a high byte
+    // where bit i of iHigh is.
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pIn));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(pOut), v);
     __m128i vQuotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
@@ -53,8 +53,7 @@ const char SZ_PAGE_STOPS[] = "\"\\?"
     "\340\341\342\343\344\345\346\347\350\351\352\353\354\355\356\357"
     "\360\361\362\363\364\365\366\367\370\371\372\373\374\375\376\377";
 
-// Copies the bytes of pIn before its first NUL or byte of szStops to pOut;
-// returns their count.
+// Copies the bytes of pIn before its first NUL or byte of szStops; returns their count.
 static size_t CopyRun(const char *pIn, char *pOut, const char *szStops)
 {
     size_t iRun = strcspn(pIn, szStops);
@@ -62,8 +61,7 @@ static size_t CopyRun(const char *pIn, char *pOut, const char *szStops)
     return iRun;
 }
 
-// Writes each byte of [p, pEnd) to pOut as a three-digit octal escape, which
-// no following digit can extend; returns the end of what it wrote.
+// Writes [p, pEnd) as three-digit octal escapes, which no digit after them extends.
 static char *PutOctal(const char *p, const char *pEnd, char *pOut)
 {
     for (; p < pEnd; p++, pOut += 4) {
@@ -76,8 +74,7 @@ static char *PutOctal(const char *p, const char *pEnd, char *pOut)
     return pOut;
 }
 
-// Rewrites as octal escapes the bytes 0x80-0xFF that went out raw right before
-// pOut, copied from right before pIn. An escape or the prefix ends the run.
+// Rewrites in octal the run of raw high bytes that ends at pOut; returns its new end.
 static char *OctalBefore(const char *pIn, char *pOut)
 {
     char *pRun = pOut;
@@ -86,14 +83,15 @@ static char *OctalBefore(const char *pIn, char *pOut)
     return PutOctal(pIn - (pOut - pRun), pIn, pRun);
 }
 
-// Bytes 0x80-0xFF go into the literal raw, except for a run of them that a
-// compiler reading a multi-byte code page (Shift-JIS, GBK, Big5) could pair
-// with a byte of ours: a run before a '"' or '\' that gets a backslash, and a
-// run at either side of a cut, which may hold half a character. Those runs
-// become octal escapes, whole, since nothing tells which byte starts a character.
-// A page's literal (PIECE_PAGE) has every high byte escaped.
+// Builds the statement, or the page's literal, for the piece in szLineIn.
 int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
 {
+    // Bytes 0x80-0xFF go into a statement raw, except for a run of them that
+    // a compiler reading a multi-byte code page (Shift-JIS, GBK, Big5) could
+    // pair with a byte of ours: a run before a '"' or '\' that gets a
+    // backslash, and a run at either side of a cut, which may hold half a
+    // character. Those runs become octal, whole, since nothing tells which
+    // byte starts a character. A page's literal has every high byte in octal.
     bool fPage = (fPiece & PIECE_PAGE) != 0;
     char *pOut = szHTML;
     if (fPage) {

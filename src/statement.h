@@ -20,12 +20,11 @@ enum {
                           // 0x80-0xFF an octal escape, so any source charset reads it
 };
 
-// Fills szHTML (HTML_LEN bytes) with the statement that prints the bytes of
-// szLineIn before its first NUL, then a NUL; returns the statement's length.
-// All MAX_LEN bytes of szLineIn must be initialised: the scan reads in blocks
-// up to the end of the buffer, and may write szHTML past the statement.
-// fPiece holds the PIECE_ flags; a piece with neither PIECE_LF nor PIECE_CUT
-// ended with the input.
+// The builder reads szLineIn in blocks up to its end, so all MAX_LEN bytes of
+// it must be initialised, and it may write szHTML past the text it returns.
+// A piece with neither PIECE_LF nor PIECE_CUT ended with the input.
+
+// Fills szHTML with the text for the bytes of szLineIn before its first NUL, then a NUL; returns its length.
 int BuildStatement(const char *szLineIn, int fPiece, char *szHTML);
 
 #endif

@@ -1,7 +1,7 @@
 // For the fuzz targets: a statement reader, which reads a statement or a
 // page's literal back as a compiler would, and aborts where it breaks a rule.
-#ifndef COUTIFY_FUZZ_LITERAL_H
-#define COUTIFY_FUZZ_LITERAL_H
+#ifndef COUTIFY_FUZZ_STATEMENT_READER_H
+#define COUTIFY_FUZZ_STATEMENT_READER_H
 
 #include <cstdlib>
 #include <cstring>
