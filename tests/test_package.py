@@ -449,6 +449,21 @@ class Examples(unittest.TestCase):
                     self.assertEqual(sh(os.path.join(d, hello)).stdout, printed_file(os.path.join(d, 'page.html')))
 
 
+class Skips(unittest.TestCase):
+    def test_a_missing_tool_skips_its_test_and_names_it(self):
+        # The lintian test as CTest runs it, with a PATH that has no lintian.
+        ctest = os.path.join(os.path.dirname(CMAKE), 'ctest')
+        info = json.loads(sh(ctest, '--test-dir', BUILD, '--show-only=json-v1', '-R', '^package.Lintian$').stdout)
+        test, = info['tests']
+        self.assertIn({'name': 'SKIP_RETURN_CODE', 'value': 77}, test['properties'])
+        # This interpreter in place of the configured one, which may itself need the PATH.
+        with tempfile.TemporaryDirectory() as tmp:
+            p = subprocess.run([sys.executable] + test['command'][1:], env=dict(os.environ, PATH=tmp),
+                               capture_output=True, timeout=WAIT)
+        self.assertEqual(p.returncode, 77)
+        self.assertIn(b'skipped: needs lintian (Debian: lintian)', p.stdout)
+
+
 if __name__ == '__main__':
     group, SOURCE, BUILD, CMAKE, CPACK = sys.argv[1:6]
     unittest.main(argv=[sys.argv[0], '-v', group])
