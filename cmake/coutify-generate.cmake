@@ -12,7 +12,8 @@
 # current binary folder; a page that a rule makes is taken once it is marked
 # GENERATED. What is made is named after the page's path relative to the
 # folder it is in (en/index.html), and goes to the current binary folder, or a
-# folder per configuration with a multi-config generator.
+# folder per configuration with a multi-config generator; the FUNCTION files
+# to its subfolder coutify-page.
 #
 # Without FUNCTION, or with OUTPUT, it writes coutify's statements to <name>
 # (default: en/index.html.inc), adds that file to TARGET's sources and its
@@ -29,7 +30,8 @@
 # exported from a shared library even under hidden visibility; EXPORT_MACRO
 # names a macro to put on them instead (a Windows DLL needs one), and
 # EXPORT_HEADER the file that defines it, as generate_export_header() makes
-# one: a path relative to the current binary folder, added to the same file set.
+# one: a path relative to the current binary folder, whose folder joins
+# TARGET's PUBLIC include directories in the build (install it yourself).
 #
 # A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE
 # and COUTIFY_PAGE_EXECUTABLE, programs for the build machine (the latter
@@ -141,8 +143,10 @@ function(coutify_generate)
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(multi_config)
     set(made_dir "${CMAKE_CURRENT_BINARY_DIR}/$<CONFIG>")
+    set(page_dir "${CMAKE_CURRENT_BINARY_DIR}/coutify-page/$<CONFIG>")
   else()
     set(made_dir "${CMAKE_CURRENT_BINARY_DIR}")
+    set(page_dir "${CMAKE_CURRENT_BINARY_DIR}/coutify-page")
   endif()
   set(made "")
 
@@ -280,13 +284,11 @@ macro(_coutify_function)
   # The header's name is the page's with .h added, and a #include "about.h"
   # beside the user's own about.h would find theirs; the source has a suffix
   # of its own, so that its object file cannot take the place of a user's.
-  # The header's path is a generator expression, so that CMake does not take
-  # it for a page marked GENERATED before it exists: it reads page.html, an
-  # extension it does not know, as page.html.h or page.html.cpp too.
-  string(REPLACE ">" "$<ANGLE-R>" page_in_genex "${page}")
-  string(REPLACE "," "$<COMMA>" page_in_genex "${page_in_genex}")
-  set(header "${made_dir}/$<1:${page_in_genex}.h>")
-  set(source "${made_dir}/${page}.coutify.cpp")
+  # They go to a folder of their own, never the page's: CMake takes a page
+  # marked GENERATED, page.html (an extension it does not know), for a
+  # page.html.h or page.html.cpp beside it, and drops the rule that makes it.
+  set(header "${page_dir}/${page}.h")
+  set(source "${page_dir}/${page}.coutify.cpp")
   foreach(own IN ITEMS "${page}.h" "${page}.coutify.cpp")
     if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${own}")
       message(FATAL_ERROR "coutify_generate: FUNCTION makes ${own} from ${arg_INPUT}, and "
@@ -339,14 +341,17 @@ macro(_coutify_function)
   # takes time with the square of their number.
   get_property(deferred DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" SET)
   if(NOT deferred)
-    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${made_dir}" ${export_dir}
-                   FILES "${header}" ${export_header})
+    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${page_dir}" FILES "${header}")
     set_property(DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" "")
     # A deferred call reads its arguments when it runs: the name goes in as text.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _coutify_add_headers [==[${target}]==])")
   else()
-    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADERS_${target}" "${header}" ${export_header})
-    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADER_DIRS_${target}" "${made_dir}" ${export_dir})
+    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADERS_${target}" "${header}")
+    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADER_DIRS_${target}" "${page_dir}")
+  endif()
+  if(export_header)
+    # The export header stays the user's to install, as generate_export_header() leaves it.
+    target_include_directories("${target}" PUBLIC "$<BUILD_INTERFACE:${export_dir}>")
   endif()
   list(APPEND made "${header}" "${source}")
 endmacro()

@@ -64,7 +64,7 @@ def consumer_of_the_install(test, top, build, expected):
 
 def only_the_page_is_converted_again(test, top, build, expected):
     """Editing the page rebuilds its source alone: the header, and what includes it, stay."""
-    header = os.path.join(build, 'page.html.h')
+    header = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files if f == 'page.html.h'][0]
     main_object = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files if f == 'main.cpp.o'][0]
     before = os.stat(header).st_mtime_ns, os.stat(main_object).st_mtime_ns
     with open(os.path.join(top, 'page.html'), 'ab') as f:
