@@ -205,23 +205,6 @@ def logging_script(path, log, command):
     os.chmod(path, os.stat(path).st_mode | stat.S_IEXEC)
 
 
-def cache_value(name):
-    """A value from the CMake cache of the build under test (BUILD)."""
-    with open(os.path.join(BUILD, 'CMakeCache.txt')) as f:
-        for line in f:
-            if line.startswith(name + ':'):
-                return line.split('=', 1)[1].rstrip('\n')
-    return ''
-
-
-def write_files(top, files):
-    """Writes FILES, (path, bytes) pairs, below TOP."""
-    for path, data in files:
-        os.makedirs(os.path.dirname(os.path.join(top, path)), exist_ok=True)
-        with open(os.path.join(top, path), 'wb') as f:
-            f.write(data)
-
-
 def top_project(tmp, body):
     """A project that brings coutify in from the source tree, then BODY."""
     top = os.path.join(tmp, 'top')

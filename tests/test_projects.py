@@ -12,24 +12,16 @@ import concurrent.futures
 import dataclasses
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import typing
 import unittest
 
+from test_package import sh
+
 SOURCE = BUILD = CMAKE = ''
 HERE = os.path.dirname(os.path.abspath(__file__))
-WAIT = 240  # seconds for one configure, build or run
 PREFIX = ''  # the staging install, made once
-
-
-def sh(*args, ok=True, **kw):
-    p = subprocess.run(list(args), capture_output=True, timeout=WAIT, **kw)
-    if ok and p.returncode != 0:
-        raise AssertionError(f'{args} failed ({p.returncode}):\n'
-                             + p.stdout.decode(errors='replace') + p.stderr.decode(errors='replace'))
-    return p
 
 
 def build_flags():
