@@ -41,7 +41,7 @@
 # The package's own policies, whatever the caller's cmake_minimum_required
 # says; a function keeps those it was defined under.
 cmake_policy(PUSH)
-cmake_policy(VERSION 3.25)
+cmake_policy(VERSION 3.23...3.25)
 
 set(COUTIFY_EXECUTABLE "" CACHE FILEPATH "In a cross build: a coutify that runs on the build machine")
 set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
