@@ -155,8 +155,8 @@ def instructions(doc):
         path, name = m.group(2), m.group(3)
         if path.endswith(('src/statement.cpp', 'emmintrin.h')):
             name = 'the statement builder, `src/statement.cpp` (its SSE2 scan included)'
-        elif path.endswith('src/main.cpp') or path.startswith('/usr/include/'):
-            name = 'the line read, the loop and the writes, `src/main.cpp`'
+        elif path.endswith(('src/main.cpp', 'src/io.cpp')) or path.startswith('/usr/include/'):
+            name = 'the line read, the loop and the writes, `src/main.cpp` and `src/io.cpp`'
         else:
             name = f'`{name}`'
         split[name] = split.get(name, 0) + int(m.group(1).replace(',', ''))

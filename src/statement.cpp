@@ -130,15 +130,15 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
         pIn += iRun;
         if (*pIn == '\0')
             break;
-        if (IsHigh(*pIn)) {  // only a page's literal stops at these
-            const char *pRun = pIn;
-            while (IsHigh(*pRun))
-                pRun++;
-            pOut = PutOctal(pIn, pRun, pOut);
-            pIn = pRun;
-            continue;
-        }
         if (*pIn != '?') {
+            if (IsHigh(*pIn)) {  // only a page's literal stops at these
+                const char *pRun = pIn;
+                while (IsHigh(*pRun))
+                    pRun++;
+                pOut = PutOctal(pIn, pRun, pOut);
+                pIn = pRun;
+                continue;
+            }
             if (IsHigh(pOut[-1]))
                 pOut = OctalBefore(pIn, pOut);
             *pOut++ = '\\';

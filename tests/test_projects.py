@@ -66,6 +66,16 @@ def only_the_page_is_converted_again(test, top, build, expected):
     test.assertTrue(sh(os.path.join(build, 'app')).stdout.endswith(b'<p>edited</p>\n'))
 
 
+def no_build_folder_in_what_is_made(test, top, build, expected):
+    """The header, source and statements name no path of the build folder."""
+    made = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files
+            if f.endswith(('.html.h', '.coutify.cpp', '.inc'))]
+    test.assertTrue(made)
+    for path in made:
+        with open(path, 'rb') as f:
+            test.assertNotIn(build.encode(), f.read(), path)
+
+
 @dataclasses.dataclass
 class Case:
     folder: str
@@ -78,7 +88,7 @@ class Case:
 
 STRICT = '-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast'
 CASES = [
-    Case('same-named-pages'),
+    Case('same-named-pages', checks=(no_build_folder_in_what_is_made,)),
     Case('precompiled-headers', compilers=('g++', 'clang++'),
          flags={'g++': '-Winvalid-pch -Werror', 'clang++': '-Winvalid-pch -Werror'}),
     Case('outputs-in-new-folders'),
