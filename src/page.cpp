@@ -286,7 +286,7 @@ static const char *FunctionProblem(const char *szFunction)
     }
 }
 
-// Null when the command line is good, else what is wrong with it.
+// Null when the command line is good, FUNCTION aside, else what is wrong with it.
 static const char *ParseArgs(int argc, char **argv, Args *pArgs)
 {
     memset(pArgs, 0, sizeof *pArgs);
@@ -309,8 +309,6 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         pArgs->szFunction += 2;
     pArgs->szPage = pArgs->fSource ? argv[i + 1] : nullptr;
     pArgs->szOutput = argv[argc - 1];
-    if (FunctionProblem(pArgs->szFunction) != nullptr)
-        return "bad FUNCTION";
     if (pArgs->szMacro != nullptr
         && (strlen(pArgs->szMacro) >= NAME_LEN || !IsIdentifier(pArgs->szMacro, pArgs->szMacro + strlen(pArgs->szMacro))))
         return "-e takes a macro's name";
@@ -404,9 +402,12 @@ int main(int argc, char **argv)
     Input input;
 
     const char *szProblem = ParseArgs(argc, argv, &args);
+    const char *szBadName = nullptr;
+    if (szProblem == nullptr && (szProblem = FunctionProblem(args.szFunction)) != nullptr)
+        szBadName = args.szFunction;
     if (szProblem != nullptr) {
-        if (args.szFunction != nullptr && FunctionProblem(args.szFunction) != nullptr)
-            (void)fprintf(stderr, "coutify-page: FUNCTION %s %s\n", args.szFunction, FunctionProblem(args.szFunction));
+        if (szBadName != nullptr)
+            (void)fprintf(stderr, "coutify-page: FUNCTION %s %s\n", szBadName, szProblem);
         else
             (void)fprintf(stderr, "coutify-page: %s\n", szProblem);
         (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
