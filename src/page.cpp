@@ -218,7 +218,8 @@ static bool PutSource(Output *pOut, const Args *pArgs, Input *pInput)
     PutSz(pOut, "static const char achBlock0[] = \"\"\n");
     int cBlocks = 1;
     long cbBlock = 0;
-    for (int fEnd, fAfterCut = 0; (fEnd = ReadLine(pInput, szLineIn)) >= 0;
+    // Once a write has failed, reading on could never end on an endless input.
+    for (int fEnd, fAfterCut = 0; !pOut->fFailed && (fEnd = ReadLine(pInput, szLineIn)) >= 0;
          fAfterCut = fEnd == PIECE_CUT ? PIECE_AFTER_CUT : 0) {
         long cbPiece = static_cast<long>(strlen(szLineIn)) + (fEnd == PIECE_LF ? 1 : 0);
         if (cbBlock + cbPiece > MSVC_BLOCK) {

@@ -127,6 +127,18 @@ class Cli(unittest.TestCase):
         self.assertEqual(p.returncode, 1)
         self.assertIn(b'cannot write', p.stderr)
 
+    def test_an_endless_page_stops_at_a_failed_write(self):
+        with open('/dev/full', 'wb') as full:
+            feeder = subprocess.Popen(['yes', '<p>x</p>'], stdout=subprocess.PIPE)
+            try:
+                p = subprocess.run(COMMAND + ['source', 'F', '-', '-'], stdin=feeder.stdout, stdout=full,
+                                   stderr=subprocess.PIPE, timeout=WAIT)
+            finally:
+                feeder.kill()
+                feeder.stdout.close()
+                feeder.wait()
+        self.assertEqual(p.returncode, 1)
+
     def test_output_is_replaced_only_when_whole(self):
         # The page arrives through a pipe: halfway, OUTPUT still holds the old bytes.
         with tempfile.TemporaryDirectory() as tmp:
