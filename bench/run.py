@@ -122,16 +122,11 @@ def time_all(doc, sizes, runs, sink):
     return medians
 
 
-def peak_rss_kib(doc):
-    with open(doc, 'rb') as f:
-        p = subprocess.run(['/usr/bin/time', '-v', COUTIFY], stdin=f, stdout=subprocess.DEVNULL,
+def peak_rss_kib(command, stdin_path=os.devnull):
+    """The peak resident memory of running COMMAND on STDIN_PATH, in KiB."""
+    with open(stdin_path, 'rb') as f:
+        p = subprocess.run(['/usr/bin/time', '-v', *command], stdin=f, stdout=subprocess.DEVNULL,
                            stderr=subprocess.PIPE, check=True, text=True)
-    return int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', p.stderr).group(1))
-
-
-def peak_rss_kib_of(command):
-    p = subprocess.run(['/usr/bin/time', '-v', *command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                       check=True, text=True)
     return int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', p.stderr).group(1))
 
 
@@ -421,7 +416,7 @@ def site_times():
         result['big', mb] = {
             'coutify-page': seconds(COUTIFY_PAGE, 'source', 'site::PrintPage', doc, page_source, runs=3),
             'coutify': seconds('sh', '-c', f'{COUTIFY} < {doc} > {OUT}/big.inc', runs=3),
-            'rss': peak_rss_kib_of([COUTIFY_PAGE, 'source', 'site::PrintPage', doc, page_source]),
+            'rss': peak_rss_kib([COUTIFY_PAGE, 'source', 'site::PrintPage', doc, page_source]),
             'bytes': os.path.getsize(doc)}
     # A mostly non-ASCII page: every high byte is an octal escape in the source.
     doc = os.path.join(OUT, 'japanese.html')
@@ -530,7 +525,7 @@ def main():
     size = os.path.getsize(doc)
     print(f'bench: {size} bytes, {statements} statements; timing {runs} runs each')
     times = {sink: time_all(doc, sizes, runs, sink) for sink in ['file', 'pipe']}
-    rss = {mb: peak_rss_kib(document(mb)) for mb in [1, 100]}
+    rss = {mb: peak_rss_kib([COUTIFY], document(mb)) for mb in [1, 100]}
     printed, print_lines = print_times(document(1.5, 'short'), runs)
     compiled = {(cxx, shape): compile_times(document(1.5, shape), cxx) for cxx in COMPILERS for shape in SHAPES}
     small = document(2)

@@ -344,10 +344,9 @@ macro(_coutify_function)
     target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${page_dir}" FILES "${header}")
     set_property(DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" "")
     # A deferred call reads its arguments when it runs: the name goes in as text.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _coutify_add_headers [==[${target}]==])")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _coutify_add_headers [==[${target}]==] [==[${page_dir}]==])")
   else()
     set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADERS_${target}" "${header}")
-    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADER_DIRS_${target}" "${page_dir}")
   endif()
   if(export_header)
     # The export header stays the user's to install, as generate_export_header() leaves it.
@@ -356,17 +355,14 @@ macro(_coutify_function)
   list(APPEND made "${header}" "${source}")
 endmacro()
 
-# Adds the headers that coutify_generate made in this folder for target to
-# its PUBLIC header file set.
-function(_coutify_add_headers target)
+# Adds the headers that coutify_generate made in this folder for target, in
+# page_dir, to its PUBLIC header file set.
+function(_coutify_add_headers target page_dir)
   get_property(files DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}")
-  get_property(dirs DIRECTORY PROPERTY "COUTIFY_HEADER_DIRS_${target}")
-  if(NOT files)
-    return()
+  if(files)
+    list(REMOVE_DUPLICATES files)
+    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${page_dir}" FILES ${files})
   endif()
-  list(REMOVE_DUPLICATES files)
-  list(REMOVE_DUPLICATES dirs)
-  target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS ${dirs} FILES ${files})
 endfunction()
 
 cmake_policy(POP)

@@ -27,6 +27,13 @@ void OpenStreams()
 #endif
 }
 
+void OpenInput(Input *pInput, int fd)
+{
+    pInput->fd = fd;
+    pInput->iPos = pInput->iEnd = 0;
+    pInput->iState = IN_OPEN;
+}
+
 #ifndef _WIN32
 // After a failed call on fd: true when it is to be made again, once fd is ready.
 static bool CanRetry(int fd, short iEvents)

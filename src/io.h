@@ -18,6 +18,9 @@ struct Input {
 // Readies both standard streams: binary mode, and a reader's leaving fails writes instead of killing us.
 void OpenStreams();
 
+// Starts reading fd, nothing read yet.
+void OpenInput(Input *pInput, int fd);
+
 // A piece is a line's bytes up to its line feed, which is consumed, but at
 // most MAX_LEN - 1 of them; CRs are dropped and the first 0x1A ends the input.
 

@@ -12,9 +12,7 @@ int main()
     char szLineIn[MAX_LEN] = {};  // the builder reads past the NUL, so no byte stays undefined
     char szHTML[HTML_LEN];
 
-    input.fd = 0;
-    input.iPos = input.iEnd = 0;
-    input.iState = IN_OPEN;
+    OpenInput(&input, 0);
     OpenStreams();
     // fAfterCut: PIECE_AFTER_CUT when the piece before was cut mid-line.
     for (int fEnd, fAfterCut = 0; (fEnd = ReadLine(&input, szLineIn)) >= 0;

@@ -416,15 +416,14 @@ int main(int argc, char **argv)
         return 2;
     }
     OpenStreams();
-    input.fd = 0;
-    input.iPos = input.iEnd = 0;
-    input.iState = IN_OPEN;
-    if (args.fSource && strcmp(args.szPage, "-") != 0 && (input.fd = open(args.szPage, O_RDONLY | O_BINARY_IF_ANY)) < 0) {
+    int fdPage = 0;
+    if (args.fSource && strcmp(args.szPage, "-") != 0 && (fdPage = open(args.szPage, O_RDONLY | O_BINARY_IF_ANY)) < 0) {
         (void)fprintf(stderr, "coutify-page: cannot open %s: %s\n", args.szPage, strerror(errno));
         if (strcmp(args.szOutput, "-") != 0)
             (void)remove(args.szOutput);  // an older output must not pass for this page's
         return 1;
     }
+    OpenInput(&input, fdPage);
     if (!OpenOutput(&out, args.szOutput)) {
         (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", args.szOutput, strerror(errno));
         return 1;

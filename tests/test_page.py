@@ -28,13 +28,13 @@ def page_tool(*args, **kw):
     return subprocess.run(COMMAND + list(args), capture_output=True, timeout=WAIT, **kw)
 
 
-def make(tmp, page, function='site::PrintPage', *options):
+def make(tmp, page):
     """Writes page.html, its header and its source into tmp."""
     with open(os.path.join(tmp, 'page.html'), 'wb') as f:
         f.write(page)
     for kind, operands in [('header', []), ('source', [os.path.join(tmp, 'page.html')])]:
         out = os.path.join(tmp, 'page.html.h' if kind == 'header' else 'page.cpp')
-        p = page_tool(kind, *options, function, *operands, out)
+        p = page_tool(kind, 'site::PrintPage', *operands, out)
         assert p.returncode == 0, p.stderr.decode()
 
 
