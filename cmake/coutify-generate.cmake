@@ -5,7 +5,7 @@
 # ----------------
 #
 #   coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>]
-#                    [FUNCTION <name> [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
+#                    [FUNCTION <name> [BINARY] [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
 #
 # Converts the page INPUT at build time, again whenever it or coutify changes.
 # A relative INPUT is looked for in the current source folder, then in the
@@ -23,7 +23,9 @@
 # With FUNCTION (a name, namespaces allowed: site::PrintPage) it writes
 # en/index.html.h, declaring `void site::PrintPage(std::ostream &out = std::cout)`,
 # and en/index.html.coutify.cpp, holding the page's bytes, which it adds to
-# TARGET. The function prints the page with one write (under MSVC, one per
+# TARGET. With BINARY, the function prints every byte of the file as it is
+# (an image, a font, an archive); without it, the bytes that coutify's
+# statements print. The function prints the page with one write (under MSVC, one per
 # block of at most 60,000 bytes) and flushes the stream once. The header is in
 # TARGET's PUBLIC header file set HEADERS: whatever links TARGET includes it,
 # and install(TARGETS ... FILE_SET HEADERS) installs it. The page's bytes are
@@ -48,7 +50,7 @@ set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
     "In a cross build: a coutify-page that runs on the build machine (default: beside COUTIFY_EXECUTABLE)")
 
 function(coutify_generate)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;INPUT;OUTPUT;FUNCTION;EXPORT_MACRO;EXPORT_HEADER" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY" "TARGET;INPUT;OUTPUT;FUNCTION;EXPORT_MACRO;EXPORT_HEADER" "")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -62,6 +64,10 @@ function(coutify_generate)
   endif()
   if((arg_EXPORT_MACRO OR arg_EXPORT_HEADER) AND NOT arg_FUNCTION)
     message(FATAL_ERROR "coutify_generate: EXPORT_MACRO and EXPORT_HEADER go with FUNCTION; give the page a FUNCTION")
+  endif()
+  if(arg_BINARY AND NOT arg_FUNCTION)
+    message(FATAL_ERROR "coutify_generate: BINARY goes with FUNCTION, since the statements keep coutify's "
+                        "text rules; give the file a FUNCTION")
   endif()
   if(arg_EXPORT_HEADER AND NOT arg_EXPORT_MACRO)
     message(FATAL_ERROR "coutify_generate: EXPORT_HEADER ${arg_EXPORT_HEADER} names the file that defines "
@@ -229,40 +235,12 @@ endfunction()
 # The FUNCTION part of coutify_generate, in its scope: the rules that write the
 # page's header and source with coutify-page, and their place in the target.
 macro(_coutify_function)
-  # Names that cannot stand in FUNCTION: C++'s keywords and alternative tokens.
-  set(keywords
-      alignas alignof and and_eq asm auto bitand bitor bool break case catch char char8_t char16_t
-      char32_t class compl concept const consteval constexpr constinit const_cast continue co_await
-      co_return co_yield decltype default delete do double dynamic_cast else enum explicit export
-      extern false float for friend goto if inline int long mutable namespace new noexcept not not_eq
-      nullptr operator or or_eq private protected public register reinterpret_cast requires return
-      short signed sizeof static static_assert static_cast struct switch template this thread_local
-      throw true try typedef typeid typename union unsigned using virtual void volatile wchar_t while
-      xor xor_eq)
-  set(function "${arg_FUNCTION}")
-  if(NOT function MATCHES "^(::)?([A-Za-z_][A-Za-z0-9_]*::)*[A-Za-z_][A-Za-z0-9_]*$")
-    message(FATAL_ERROR "coutify_generate: FUNCTION ${function} is not a C++ name; "
-                        "give a name such as PrintPage or site::PrintPage")
-  endif()
-  string(REGEX REPLACE "^::" "" function "${function}")
-  string(REPLACE "::" ";" scopes "${function}")
-  foreach(scope IN LISTS scopes)
-    if(scope IN_LIST keywords)
-      message(FATAL_ERROR "coutify_generate: FUNCTION ${function}: ${scope} is a C++ keyword; "
-                          "choose another name")
-    endif()
-  endforeach()
-  list(GET scopes 0 first)
-  if(function STREQUAL "main" OR first STREQUAL "std")
-    message(FATAL_ERROR "coutify_generate: FUNCTION ${function}: the program's main and the "
-                        "namespace std are taken; choose another name, such as site::PrintPage")
-  endif()
+  string(REGEX REPLACE "^::" "" function "${arg_FUNCTION}")
+  _coutify_check_name(FUNCTION "${function}")
 
   set(export "")
   if(arg_EXPORT_MACRO)
-    if(NOT arg_EXPORT_MACRO MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-      message(FATAL_ERROR "coutify_generate: EXPORT_MACRO ${arg_EXPORT_MACRO} is not a macro's name")
-    endif()
+    _coutify_check_name("export macro" "${arg_EXPORT_MACRO}")
     list(APPEND export -e "${arg_EXPORT_MACRO}")
   elseif((WIN32 OR CYGWIN) AND type MATCHES "^(SHARED|MODULE)_LIBRARY$")
     message(FATAL_ERROR "coutify_generate: ${arg_TARGET} is a DLL, which exports the page only through a "
@@ -297,14 +275,18 @@ macro(_coutify_function)
     endif()
   endforeach()
 
+  set(binary "")
+  if(arg_BINARY)
+    set(binary -b)
+  endif()
   get_property(declared DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}")
-  if(declared AND NOT declared STREQUAL "${function};${export}")
+  if(declared AND NOT declared STREQUAL "${function};${export};${binary}")
     list(GET declared 0 declared)
     message(FATAL_ERROR "coutify_generate: ${page}.h already declares ${declared}, "
-                        "not ${function}, or with another EXPORT_MACRO; one page in a folder gets one function")
+                        "not ${function}, or with another EXPORT_MACRO or BINARY; one page in a folder gets one function")
   endif()
   if(NOT declared)
-    set_property(DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}" "${function};${export}")
+    set_property(DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}" "${function};${export};${binary}")
     # In a cross build, a coutify-page beside COUTIFY_EXECUTABLE serves unless
     # COUTIFY_PAGE_EXECUTABLE names one.
     set(page_default "")
@@ -325,7 +307,7 @@ macro(_coutify_function)
       VERBATIM)
     add_custom_command(
       OUTPUT "${source}"
-      COMMAND ${page_tool} source ${export} "${function}" "${input}" "${source}"
+      COMMAND ${page_tool} source ${binary} ${export} "${function}" "${input}" "${source}"
       DEPENDS "${input}" "${page_tool_file}"
       COMMENT "coutify-page: the source of ${page}"
       VERBATIM)
@@ -354,6 +336,55 @@ macro(_coutify_function)
   endif()
   list(APPEND made "${header}" "${source}")
 endmacro()
+
+# The names that no part of a FUNCTION or an export macro may be, which
+# coutify-page compiles in: beside this file when installed, in the sources'
+# src/ otherwise.
+if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/coutify-names.inc")
+  file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/coutify-names.inc" _coutify_names REGEX "^\"")
+else()
+  file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../src/names.inc" _coutify_names REGEX "^\"")
+endif()
+string(REGEX REPLACE "[\" ,]+" ";" _coutify_names "${_coutify_names}")
+set_property(GLOBAL PROPERTY COUTIFY_RESERVED_NAMES "${_coutify_names}")
+unset(_coutify_names)
+
+# Stops configure when name cannot be what (FUNCTION, with its namespaces,
+# or "export macro"), in the words that coutify-page uses.
+function(_coutify_check_name what name)
+  get_property(reserved GLOBAL PROPERTY COUTIFY_RESERVED_NAMES)
+  set(say "coutify_generate: ${what} ${name}")
+  string(LENGTH "${name}" length)
+  if(length GREATER 200)
+    message(FATAL_ERROR "${say} is longer than 200 characters")
+  endif()
+  set(identifier "[A-Za-z_][A-Za-z0-9_]*")
+  if(what STREQUAL "FUNCTION")
+    set(example "PrintPage or site::PrintPage")
+    set(pattern "^(${identifier}::)*${identifier}$")
+  else()
+    set(example "SITE_EXPORT")
+    set(pattern "^${identifier}$")
+  endif()
+  if(NOT name MATCHES "${pattern}")
+    message(FATAL_ERROR "${say} is not a C++ name; give a name such as ${example}")
+  endif()
+  string(REPLACE "::" ";" parts "${name}")
+  foreach(part IN LISTS parts)
+    if(part IN_LIST reserved)
+      message(FATAL_ERROR "${say}: ${part} is a C++ keyword or a standard macro; choose another name")
+    endif()
+    if(part MATCHES "__|^_[A-Z]")
+      message(FATAL_ERROR "${say}: ${part} is reserved for the compiler and the standard library; "
+                          "choose another name")
+    endif()
+  endforeach()
+  list(GET parts 0 first)
+  if(what STREQUAL "FUNCTION" AND (name STREQUAL "main" OR first MATCHES "^(std|coutify)$"))
+    message(FATAL_ERROR "${say}: the program's main and the namespaces std and coutify are taken; "
+                        "choose another name, such as site::PrintPage")
+  endif()
+endfunction()
 
 # Adds the headers that coutify_generate made in this folder for target, in
 # page_dir, to its PUBLIC header file set.

@@ -1,5 +1,5 @@
-// For the fuzz targets: a statement reader, which reads a statement or a
-// page's literal back as a compiler would, and aborts where it breaks a rule.
+// For the fuzz targets: readers of a statement and of a literal, which read
+// them back as a compiler would, and abort where they break a rule.
 #ifndef COUTIFY_FUZZ_STATEMENT_READER_H
 #define COUTIFY_FUZZ_STATEMENT_READER_H
 
@@ -59,19 +59,44 @@ static std::string ReadLiteral(const char *pBody, const char *pEnd, int fPiece)
 
 // Returns the bytes that the statement [pStatement, pEnd), without its line
 // end, prints: "cout << \"", the literal, then the suffix its flags ask for.
-// A page's literal (PIECE_PAGE) is "\"", the literal, "\\n\"" or "\"", and
-// holds no raw byte 0x80-0xFF.
 static std::string ReadStatement(const char *pStatement, const char *pEnd, int fPiece)
 {
-    bool fPage = (fPiece & PIECE_PAGE) != 0;
-    const char *szPrefix = fPage ? "\"" : "cout << \"";
-    const char *szSuffix = fPage ? ((fPiece & PIECE_LF) ? "\\n\"" : "\"") : ((fPiece & PIECE_LF) ? "\" << endl;" : "\";");
+    const char *szPrefix = "cout << \"";
+    const char *szSuffix = (fPiece & PIECE_LF) ? "\" << endl;" : "\";";
     size_t iPrefix = strlen(szPrefix), iSuffix = strlen(szSuffix);
     Check(static_cast<size_t>(pEnd - pStatement) >= iPrefix + iSuffix);
     Check(memcmp(pStatement, szPrefix, iPrefix) == 0 && memcmp(pEnd - iSuffix, szSuffix, iSuffix) == 0);
-    for (const char *p = pStatement; fPage && p < pEnd; p++)
-        Check(!IsHigh(*p));
     return ReadLiteral(pStatement + iPrefix, pEnd - iSuffix, fPiece);
+}
+
+// Returns the bytes that the literal [pLiteral, pEnd) of the literal builder
+// holds. It is quoted, printable ASCII or tab, its escapes are \" \\ \? \n
+// and three octal digits, and no "??" in it is followed by a trigraph tail.
+static inline std::string ReadBytesLiteral(const char *pLiteral, const char *pEnd)
+{
+    Check(pEnd - pLiteral >= 2 && *pLiteral == '"' && pEnd[-1] == '"');
+    std::string sBack;
+    for (const char *p = pLiteral + 1; p < pEnd - 1; p++) {
+        Check(*p == '\t' || (*p >= 0x20 && *p < 0x7F));
+        Check(*p != '"');
+        if (p + 2 < pEnd - 1 && p[0] == '?' && p[1] == '?')
+            Check(strchr("=/'()!<>-", p[2]) == nullptr);
+        if (*p != '\\') {
+            sBack += *p;
+            continue;
+        }
+        p++;
+        Check(p < pEnd - 1);
+        if (*p >= '0' && *p <= '7') {
+            Check(p + 2 < pEnd - 1 && p[1] >= '0' && p[1] <= '7' && p[2] >= '0' && p[2] <= '7');
+            sBack += (char)((p[0] - '0') * 64 + (p[1] - '0') * 8 + (p[2] - '0'));
+            p += 2;
+        } else {
+            Check(*p == '"' || *p == '\\' || *p == '?' || *p == 'n');
+            sBack += *p == 'n' ? '\n' : *p;
+        }
+    }
+    return sBack;
 }
 
 #endif

@@ -1,4 +1,4 @@
-// Reading a document as the pieces of its lines, and whole writes.
+// Reading a document as the pieces of its lines, or as its bytes, and whole writes.
 #include <cerrno>
 #include <cstring>
 
@@ -27,11 +27,12 @@ void OpenStreams()
 #endif
 }
 
-void OpenInput(Input *pInput, int fd)
+void OpenInput(Input *pInput, int fd, bool fBinary)
 {
     pInput->fd = fd;
     pInput->iPos = pInput->iEnd = 0;
     pInput->iState = IN_OPEN;
+    pInput->fBinary = fBinary;
 }
 
 #ifndef _WIN32
@@ -113,6 +114,16 @@ static int CleanBlock(Input *pInput, int cb)
     return Count(achBlock, pOut);
 }
 
+// Reads the next block of an open input, all of it taken.
+static void ReadBlock(Input *pInput)
+{
+    long n = ReadIn(pInput->fd, pInput->achBlock, BLOCK_LEN);
+    if (n <= 0)
+        pInput->iState = n == 0 ? IN_ENDED : IN_FAILED;
+    pInput->iPos = 0;
+    pInput->iEnd = n <= 0 ? 0 : pInput->fBinary ? static_cast<int>(n) : CleanBlock(pInput, static_cast<int>(n));
+}
+
 int ReadLine(Input *pInput, char *szLineIn)
 {
     int iLineLen = 0;
@@ -125,11 +136,7 @@ int ReadLine(Input *pInput, char *szLineIn)
                 fEnd = 0;  // a last line without a line feed still counts
                 break;
             }
-            long n = ReadIn(pInput->fd, pInput->achBlock, BLOCK_LEN);
-            if (n <= 0)
-                pInput->iState = n == 0 ? IN_ENDED : IN_FAILED;
-            pInput->iPos = 0;
-            pInput->iEnd = n > 0 ? CleanBlock(pInput, static_cast<int>(n)) : 0;
+            ReadBlock(pInput);
             continue;
         }
 
@@ -153,3 +160,27 @@ int ReadLine(Input *pInput, char *szLineIn)
     return fEnd;
 }
 
+int ReadChunk(Input *pInput, char *pBuf, int cbMax)
+{
+    int cb = 0;
+    while (cb < cbMax) {
+        if (pInput->iPos == pInput->iEnd) {
+            if (pInput->iState != IN_OPEN)
+                break;
+            ReadBlock(pInput);
+            continue;
+        }
+        const char *pRun = pInput->achBlock + pInput->iPos;
+        int iRoom = pInput->iEnd - pInput->iPos;
+        if (iRoom > cbMax - cb)
+            iRoom = cbMax - cb;
+        const char *pLf = static_cast<const char *>(memchr(pRun, '\n', static_cast<size_t>(iRoom)));
+        int iRun = pLf != nullptr ? Count(pRun, pLf) + 1 : iRoom;
+        memcpy(pBuf + cb, pRun, static_cast<size_t>(iRun));
+        cb += iRun;
+        pInput->iPos += iRun;
+        if (pLf != nullptr)
+            break;
+    }
+    return cb;
+}

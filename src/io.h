@@ -1,5 +1,5 @@
-// Reading a document as the pieces of its lines, and whole writes: the text
-// rules that coutify and coutify-page share.
+// Reading a document as the pieces of its lines under the text rules, or as
+// its bytes, and whole writes: what coutify and coutify-page share.
 #ifndef COUTIFY_IO_H
 #define COUTIFY_IO_H
 
@@ -13,19 +13,24 @@ struct Input {
     int fd;
     int iPos, iEnd;  // achBlock[iPos .. iEnd) is read and not yet taken
     int iState;      // IN_OPEN, IN_ENDED or IN_FAILED
+    bool fBinary;    // every byte as it is, else the text rules below
 };
 
 // Readies both standard streams: binary mode, and a reader's leaving fails writes instead of killing us.
 void OpenStreams();
 
-// Starts reading fd, nothing read yet.
-void OpenInput(Input *pInput, int fd);
+// Starts reading fd, nothing read yet; fBinary keeps every byte.
+void OpenInput(Input *pInput, int fd, bool fBinary);
 
-// A piece is a line's bytes up to its line feed, which is consumed, but at
-// most MAX_LEN - 1 of them; CRs are dropped and the first 0x1A ends the input.
+// The text rules: CRs are dropped and the first 0x1A ends the input. A piece
+// is a line's bytes up to its line feed, which is consumed, but at most
+// MAX_LEN - 1 of them.
 
 // Reads the next piece into szLineIn, then a NUL; returns PIECE_LF, PIECE_CUT, 0 at the input's end, -1 after it.
 int ReadLine(Input *pInput, char *szLineIn);
+
+// Reads the bytes up to and with the next line feed into pBuf, at most cbMax; returns their count, 0 at the end.
+int ReadChunk(Input *pInput, char *pBuf, int cbMax);
 
 // Writes all cb > 0 bytes of pBuf to fd, retrying short and interrupted writes; false when that failed.
 bool WriteOut(int fd, const char *pBuf, int cb);

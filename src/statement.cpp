@@ -1,4 +1,5 @@
-// The statement builder: one piece of a line in, the C++ text that prints it out.
+// The statement builder: one piece of a line in, the C++ text that prints it
+// out; and the literal builder, for any bytes.
 #include <cstring>
 
 #include "statement.h"
@@ -24,16 +25,14 @@ static bool IsHigh(char ch)
 
 #ifdef COUTIFY_SSE2
 // Copies 16 bytes to pOut; returns a bit for each of them that needs a look.
-static unsigned CopyBlock(const char *pIn, char *pOut, unsigned iHigh)
+static unsigned CopyBlock(const char *pIn, char *pOut)
 {
-    // Bit i is set where byte i is a '"', '\', '?' or NUL, or a high byte
-    // where bit i of iHigh is.
+    // Bit i is set where byte i is a '"', '\', '?' or NUL.
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pIn));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(pOut), v);
     __m128i vQuotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
     __m128i vOthers = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('?')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(vQuotes, vOthers)))
-           | (static_cast<unsigned>(_mm_movemask_epi8(v)) & iHigh);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(vQuotes, vOthers)));
 }
 
 // A block stored at input offset i <= MAX_LEN - 16 lands where at most
@@ -41,22 +40,10 @@ static unsigned CopyBlock(const char *pIn, char *pOut, unsigned iHigh)
 static_assert(9 + 4 * (MAX_LEN - 16) + 16 <= HTML_LEN, "szHTML too small for the 16-byte stores");
 #endif
 
-// The bytes that end a run of a page's literal: those of a statement's, and
-// every byte 0x80-0xFF.
-const char SZ_PAGE_STOPS[] = "\"\\?"
-    "\200\201\202\203\204\205\206\207\210\211\212\213\214\215\216\217"
-    "\220\221\222\223\224\225\226\227\230\231\232\233\234\235\236\237"
-    "\240\241\242\243\244\245\246\247\250\251\252\253\254\255\256\257"
-    "\260\261\262\263\264\265\266\267\270\271\272\273\274\275\276\277"
-    "\300\301\302\303\304\305\306\307\310\311\312\313\314\315\316\317"
-    "\320\321\322\323\324\325\326\327\330\331\332\333\334\335\336\337"
-    "\340\341\342\343\344\345\346\347\350\351\352\353\354\355\356\357"
-    "\360\361\362\363\364\365\366\367\370\371\372\373\374\375\376\377";
-
-// Copies the bytes of pIn before its first NUL or byte of szStops; returns their count.
-static size_t CopyRun(const char *pIn, char *pOut, const char *szStops)
+// Copies the bytes of pIn before its first NUL, '"', '\' or '?'; returns their count.
+static size_t CopyRun(const char *pIn, char *pOut)
 {
-    size_t iRun = strcspn(pIn, szStops);
+    size_t iRun = strcspn(pIn, "\"\\?");
     memcpy(pOut, pIn, iRun);
     return iRun;
 }
@@ -83,7 +70,7 @@ static char *OctalBefore(const char *pIn, char *pOut)
     return PutOctal(pIn - (pOut - pRun), pIn, pRun);
 }
 
-// Builds the statement, or the page's literal, for the piece in szLineIn.
+// Builds the statement for the piece in szLineIn.
 int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
 {
     // Bytes 0x80-0xFF go into a statement raw, except for a run of them that
@@ -91,15 +78,10 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
     // pair with a byte of ours: a run before a '"' or '\' that gets a
     // backslash, and a run at either side of a cut, which may hold half a
     // character. Those runs become octal, whole, since nothing tells which
-    // byte starts a character. A page's literal has every high byte in octal.
-    bool fPage = (fPiece & PIECE_PAGE) != 0;
+    // byte starts a character.
     char *pOut = szHTML;
-    if (fPage) {
-        *pOut++ = '"';
-    } else {
-        memcpy(pOut, "cout << \"", 9);
-        pOut += 9;
-    }
+    memcpy(pOut, "cout << \"", 9);
+    pOut += 9;
 
     const char *pIn = szLineIn;
     if (fPiece & PIECE_AFTER_CUT) {
@@ -116,29 +98,19 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
         // 16 bytes at a time while a block fits in szLineIn; a block is stored
         // whole, and what follows overwrites the bytes past its first hit.
         unsigned iHits = 0;
-        unsigned iHigh = fPage ? 0xFFFF : 0;
-        while (pIn <= szLineIn + MAX_LEN - 16 && (iHits = CopyBlock(pIn, pOut, iHigh)) == 0) {
+        while (pIn <= szLineIn + MAX_LEN - 16 && (iHits = CopyBlock(pIn, pOut)) == 0) {
             pIn += 16;
             pOut += 16;
         }
-        size_t iRun = iHits != 0 ? static_cast<size_t>(__builtin_ctz(iHits))
-                                 : CopyRun(pIn, pOut, fPage ? SZ_PAGE_STOPS : "\"\\?");
+        size_t iRun = iHits != 0 ? static_cast<size_t>(__builtin_ctz(iHits)) : CopyRun(pIn, pOut);
 #else
-        size_t iRun = CopyRun(pIn, pOut, fPage ? SZ_PAGE_STOPS : "\"\\?");
+        size_t iRun = CopyRun(pIn, pOut);
 #endif
         pOut += iRun;
         pIn += iRun;
         if (*pIn == '\0')
             break;
         if (*pIn != '?') {
-            if (IsHigh(*pIn)) {  // only a page's literal stops at these
-                const char *pRun = pIn;
-                while (IsHigh(*pRun))
-                    pRun++;
-                pOut = PutOctal(pIn, pRun, pOut);
-                pIn = pRun;
-                continue;
-            }
             if (IsHigh(pOut[-1]))
                 pOut = OctalBefore(pIn, pOut);
             *pOut++ = '\\';
@@ -151,18 +123,79 @@ int BuildStatement(const char *szLineIn, int fPiece, char *szHTML)
         pOut = OctalBefore(pIn, pOut);
 
     int iLen = static_cast<int>(static_cast<size_t>(pOut - szHTML));  // both casts needed where ptrdiff_t is int
-    if (fPage) {
-        if (fPiece & PIECE_LF) {
-            memcpy(pOut, "\\n\"", 4);  // with its NUL
-            return iLen + 3;
-        }
-        memcpy(pOut, "\"", 2);
-        return iLen + 1;
-    }
     if (fPiece & PIECE_LF) {
         memcpy(pOut, "\" << endl;", 11);  // with its NUL
         return iLen + 10;
     }
     memcpy(pOut, "\";", 3);
     return iLen + 2;
+}
+
+// True for a byte that a literal does not hold raw: '"', '\', '?', a control
+// byte other than tab, or a byte 0x7F-0xFF.
+static bool NeedsLook(char ch)
+{
+    unsigned char iByte = static_cast<unsigned char>(ch);
+    return iByte < 0x20 ? iByte != '\t' : iByte >= 0x7F || ch == '"' || ch == '\\' || ch == '?';
+}
+
+#ifdef COUTIFY_SSE2
+// Copies 16 bytes to pOut; returns a bit for each of them that NeedsLook.
+static unsigned CopyLiteralBlock(const char *pIn, char *pOut)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pIn));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pOut), v);
+    // As signed bytes, 0x80-0xFF are below 0x20 too.
+    __m128i vLow = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+    __m128i vQuotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+    __m128i vOthers = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('?')), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(vLow, _mm_or_si128(vQuotes, vOthers))));
+}
+
+// A block stored at input offset i <= LITERAL_MAX - 16 lands where at most
+// 1 + 4 * i bytes of literal stand before it.
+static_assert(1 + 4 * (LITERAL_MAX - 16) + 16 <= LITERAL_LEN, "szLiteral too small for the 16-byte stores");
+#endif
+
+int BuildLiteral(const char *p, int cb, char *szLiteral)
+{
+    const char *pEnd = p + cb;
+    char *pOut = szLiteral;
+    *pOut++ = '"';
+    for (;;) {
+        // Copy runs of plain bytes whole; pOut[-1] is a '?' only after a '?' of the bytes.
+#ifdef COUTIFY_SSE2
+        for (unsigned iHits; pEnd - p >= 16;) {
+            if ((iHits = CopyLiteralBlock(p, pOut)) != 0) {
+                unsigned iRun = static_cast<unsigned>(__builtin_ctz(iHits));
+                p += iRun;
+                pOut += iRun;
+                break;
+            }
+            p += 16;
+            pOut += 16;
+        }
+#endif
+        while (p < pEnd && !NeedsLook(*p))
+            *pOut++ = *p++;
+        if (p == pEnd)
+            break;
+        char ch = *p++;
+        if (ch == '"' || ch == '\\') {
+            *pOut++ = '\\';
+            *pOut++ = ch;
+        } else if (ch == '?') {
+            if (pOut[-1] == '?' && p < pEnd && IsTrigraphTail(*p))
+                *pOut++ = '\\';
+            *pOut++ = '?';
+        } else if (ch == '\n') {
+            *pOut++ = '\\';
+            *pOut++ = 'n';
+        } else {
+            pOut = PutOctal(p - 1, p, pOut);
+        }
+    }
+    *pOut++ = '"';
+    *pOut = '\0';
+    return static_cast<int>(static_cast<size_t>(pOut - szLiteral));
 }

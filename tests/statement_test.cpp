@@ -1,4 +1,5 @@
-// The statement builder against a table of line contents and statements.
+// The statement builder against a table of line contents and statements, and
+// the literal builder against a table of bytes and literals.
 #include <cstring>
 #include <string>
 
@@ -111,31 +112,53 @@ TEST(BuildStatement, PiecesAndOctalRuns)
     }
 }
 
-TEST(BuildStatement, PageLiterals)
+std::string Literal(const std::string &sBytes)
 {
-    // A page's literal: no cout or endl, a \n for a line feed, and every high
-    // byte in octal wherever it stands, at any offset of the 16-byte scan.
-    const int PAGE = PIECE_PAGE;
-    const PieceCase aCases[] = {
-        {"ended at a line feed", "a\"b\\", PAGE | LF, "\"a\\\"b\\\\\\n\""},
-        {"ended by the input", "abc", PAGE, "\"abc\""},
-        {"cut", "abc", PAGE | CUT, "\"abc\""},
-        {"empty", "", PAGE | LF, "\"\\n\""},
-        {"high bytes anywhere", "caf\xc3\xa9 \xff?x", PAGE | LF, "\"caf\\303\\251 \\377?x\\n\""},
-        {"a trigraph after octal", "\xe9??=", PAGE | LF, "\"\\351?\\?=\\n\""},
-        {"after a cut", "\x81\x82" "a", PAGE | AFTER | CUT, "\"\\201\\202a\""},
-        {"a NUL ends it", std::string("\xe9\0\xe9", 3), PAGE, "\"\\351\""},
+    char szLiteral[LITERAL_LEN + 16];
+    memset(szLiteral, 0x55, sizeof szLiteral);
+    int iLen = BuildLiteral(sBytes.data(), (int)sBytes.size(), szLiteral);
+    EXPECT_LT(iLen, LITERAL_LEN);
+    EXPECT_EQ(szLiteral[iLen], '\0');
+    for (size_t i = LITERAL_LEN; i < sizeof szLiteral; i++)
+        EXPECT_EQ(szLiteral[i], 0x55) << "written past the buffer at " << i;
+    return std::string(szLiteral, (size_t)iLen);
+}
+
+TEST(BuildLiteral, Table)
+{
+    // Any bytes, NUL and CR among them: every byte 0x7F-0xFF and every
+    // control byte but tab in octal, a \n for a line feed.
+    const Case aCases[] = {
+        {"plain", "<p>a b</p>", "<p>a b</p>"},
+        {"empty", "", ""},
+        {"quotes and backslashes", "a\"b\\", "a\\\"b\\\\"},
+        {"a line feed", "a\n", "a\\n"},
+        {"CR, NUL and 0x1A", std::string("\r\0\x1a", 3), "\\015\\000\\032"},
+        {"a tab stays", "\t", "\t"},
+        {"DEL and high bytes", "\x7f\x80\xff", "\\177\\200\\377"},
+        {"a digit after octal", std::string("\0" "7", 2), "\\0007"},
+        {"a trigraph", "??=", "?\\?="},
+        {"a trigraph after octal", "\xe9??/", "\\351?\\?/"},
+        {"no trigraph", "??x ?", "??x ?"},
     };
-    for (const PieceCase &c : aCases) {
+    for (const Case &c : aCases) {
         SCOPED_TRACE(c.szWhat);
-        EXPECT_EQ(Build(c.sContent, c.fPiece), c.sStatement);
+        EXPECT_EQ(Literal(c.sContent), "\"" + c.sBody + "\"");
     }
-    for (size_t i = 0; i < 999; i += 7) {
+}
+
+TEST(BuildLiteral, EveryPositionAndTheLongest)
+{
+    // A byte to escape at each offset of the 16-byte scan, and the most a
+    // literal can hold, every byte an octal escape.
+    for (int i = 0; i < LITERAL_MAX; i += 7) {
         SCOPED_TRACE(i);
-        std::string sLine(999, 'a');
-        sLine[i] = '\x80';
-        EXPECT_EQ(Build(sLine, PAGE | CUT), "\"" + std::string(i, 'a') + "\\200" + std::string(998 - i, 'a') + "\"");
+        std::string sBytes((size_t)LITERAL_MAX, 'a');
+        sBytes[(size_t)i] = '\0';
+        EXPECT_EQ(Literal(sBytes), "\"" + std::string((size_t)i, 'a') + "\\000" +
+                                       std::string((size_t)(LITERAL_MAX - 1 - i), 'a') + "\"");
     }
+    EXPECT_EQ(Literal(std::string((size_t)LITERAL_MAX, '\xff')), "\"" + Repeat("\\377", LITERAL_MAX) + "\"");
 }
 
 TEST(BuildStatement, LongestStatementFitsTheBuffer)
@@ -151,7 +174,6 @@ TEST(BuildStatement, LongestStatementFitsTheBuffer)
         {std::string(998, '\xa9') + '"', LF, 9 + 4 * 998 + 2 + 10},
         {std::string(999, '\xa9'), AFTER | LF, 9 + 4 * 999 + 10},
         {std::string(999, '\xff'), AFTER | CUT, 9 + 4 * 999 + 2},
-        {std::string(999, '\xff'), PIECE_PAGE | LF, 1 + 4 * 999 + 3},
     };
     for (const auto &c : aLongest) {
         char szLineIn[MAX_LEN] = {};
@@ -164,8 +186,7 @@ TEST(BuildStatement, LongestStatementFitsTheBuffer)
         EXPECT_EQ(szHTML[iLen], '\0');
         for (size_t i = HTML_LEN; i < sizeof szHTML; i++)
             EXPECT_EQ(szHTML[i], 0x55) << "written past the buffer at " << i;
-        std::string sPrefix = (c.fPiece & PIECE_PAGE) ? "\"" : "cout << \"";
-        EXPECT_EQ(std::string(szHTML, sPrefix.size()), sPrefix);
+        EXPECT_EQ(std::string(szHTML, 9), "cout << \"");
     }
 }
 

@@ -12,7 +12,7 @@ int main()
     char szLineIn[MAX_LEN] = {};  // the builder reads past the NUL, so no byte stays undefined
     char szHTML[HTML_LEN];
 
-    OpenInput(&input, 0);
+    OpenInput(&input, 0, false);
     OpenStreams();
     // fAfterCut: PIECE_AFTER_CUT when the piece before was cut mid-line.
     for (int fEnd, fAfterCut = 0; (fEnd = ReadLine(&input, szLineIn)) >= 0;

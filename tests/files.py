@@ -1,0 +1,81 @@
+"""Small files of the kinds users embed, made here byte for byte: an image,
+an icon, a font, archives and compressed files, and bytes that text rules
+would change (CR, NUL, 0x1A, no line feed at the end, a long run with no line
+feed). Deterministic: the same bytes on every run."""
+import bz2
+import gzip
+import io
+import lzma
+import random
+import struct
+import zipfile
+import zlib
+
+
+def png(width=16, height=16):
+    """A real RGBA PNG: its signature alone holds a CR LF and a 0x1A."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    raw = b''.join(b'\0' + b''.join(bytes((x * 16, y * 16, (x ^ y) * 16, 255)) for x in range(width))
+                   for y in range(height))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+
+def ico():
+    """An icon: a header, one directory entry, a PNG inside."""
+    image = png()
+    return struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 16, 16, 0, 0, 1, 32, len(image), 22) + image
+
+
+def gif():
+    """A 1x1 GIF."""
+    return (b'GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00'
+            b',\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;')
+
+
+def font():
+    """An OpenType font's table directory with its tables: binary numbers, NULs, checksums."""
+    tables = {b'cmap': bytes(range(0, 256, 3)) * 2, b'head': struct.pack('>IIIIHH', 0x10000, 0x10000, 0, 0x5F0F3CF5, 3, 1000)
+              + b'\0' * 30, b'name': b'\0\0\0\1\0\x06' + 'Coutify Test \u00e9'.encode('utf-16-be')}
+    offset = 12 + 16 * len(tables)
+    directory, data = b'', b''
+    for tag, body in sorted(tables.items()):
+        padded = body + b'\0' * (-len(body) % 4)
+        checksum = sum(struct.unpack(f'>{len(padded) // 4}I', padded)) & 0xFFFFFFFF
+        directory += tag + struct.pack('>III', checksum, offset + len(data), len(body))
+        data += padded
+    return b'OTTO' + struct.pack('>HHHH', len(tables), 32, 1, 0) + directory + data
+
+
+def zip_archive():
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, data in [('index.html', b'<p>hi</p>\r\n' * 50), ('favicon.png', png())]:
+            info = zipfile.ZipInfo(name, date_time=(2026, 1, 1, 0, 0, 0))
+            z.writestr(info, data, zipfile.ZIP_DEFLATED)
+    return out.getvalue()
+
+
+PAGE = b'<!doctype html>\r\n<p class="x">caf\xc3\xa9 C:\\x ??= "q"</p>\r\n' * 40
+
+
+def binary_files():
+    """(name, bytes) for each file."""
+    rng = random.Random(2026)
+    return [
+        ('favicon.png', png()),
+        ('favicon.ico', ico()),
+        ('pixel.gif', gif()),
+        ('font.otf', font()),
+        ('site.zip', zip_archive()),
+        ('index.html.gz', gzip.compress(PAGE, mtime=0)),
+        ('index.html.xz', lzma.compress(PAGE)),
+        ('index.html.bz2', bz2.compress(PAGE)),
+        ('every-byte.bin', bytes(range(256)) * 3),
+        ('crlf-no-last-lf.txt', b'one\r\ntwo\r\n\x1athree\rfour'),
+        ('nul-first.bin', b'\0\0\n\0'),
+        ('empty.bin', b''),
+        ('line-feeds.bin', b'\n' * 1500),
+        ('noise.bin', bytes(rng.getrandbits(8) for _ in range(150_000))),
+    ]
