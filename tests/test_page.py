@@ -212,21 +212,21 @@ REFUSALS = [
 # (what, FUNCTION, EXPORT_MACRO or None, what the message says after the
 # name): coutify-page and coutify_generate refuse each with these words.
 NAME_REFUSALS = [
-    ('not a C++ name', '1st::Page', None, 'is not a C++ name; give a name such as PrintPage or site::PrintPage'),
-    ('a character after the name', 'site::Print-Page', None, 'is not a C++ name'),
-    ('an empty scope', 'site::::Print', None, 'is not a C++ name'),
-    ('a keyword', 'int', None, 'int is a C++ keyword or a standard macro; choose another name'),
-    ('a keyword as a namespace', 'site::class::x', None, 'class is a C++ keyword or a standard macro'),
-    ('a macro of the C library', 'NULL', None, 'NULL is a C++ keyword or a standard macro'),
-    ('a macro of GNU mode', 'linux::PrintPage', None, 'linux is a C++ keyword or a standard macro'),
-    ('errno', 'site::errno', None, 'errno is a C++ keyword or a standard macro'),
-    ('a reserved name', 'site::__page', None, '__page is reserved for the compiler and the standard library'),
-    ('too long', 'site::' + 'P' * 300, None, 'is longer than 200 characters'),
-    ('main', 'main', None, "the program's main and the namespaces std and coutify are taken"),
-    ('in std', '::std::Print', None, 'the namespaces std and coutify are taken'),
-    ('in coutify', 'coutify::Print', None, 'the namespaces std and coutify are taken'),
-    ('a bad macro', 'F', 'A-B', 'is not a C++ name; give a name such as SITE_EXPORT'),
-    ('a macro of the standard headers', 'F', 'EOF', 'EOF is a C++ keyword or a standard macro'),
+    ('not a C++ name', '1st::Page', None, ' is not a C++ name; give a name such as PrintPage or site::PrintPage'),
+    ('a character after the name', 'site::Print-Page', None, ' is not a C++ name'),
+    ('an empty scope', 'site::::Print', None, ' is not a C++ name'),
+    ('a keyword', 'int', None, ': int is a C++ keyword or a standard macro; choose another name'),
+    ('a keyword as a namespace', 'site::class::x', None, ': class is a C++ keyword or a standard macro'),
+    ('a macro of the C library', 'NULL', None, ': NULL is a C++ keyword or a standard macro'),
+    ('a macro of GNU mode', 'linux::PrintPage', None, ': linux is a C++ keyword or a standard macro'),
+    ('errno', 'site::errno', None, ': errno is a C++ keyword or a standard macro'),
+    ('a reserved name', 'site::__page', None, ': __page is reserved for the compiler and the standard library'),
+    ('too long', 'site::' + 'P' * 300, None, ' is longer than 200 characters'),
+    ('main', 'main', None, ": the program's main and the namespaces std and coutify are taken"),
+    ('in std', '::std::Print', None, ': the program\'s main and the namespaces std and coutify are taken'),
+    ('in coutify', 'coutify::Print', None, ': the program\'s main and the namespaces std and coutify are taken'),
+    ('a bad macro', 'F', 'A-B', ' is not a C++ name; give a name such as SITE_EXPORT'),
+    ('a macro of the standard headers', 'F', 'EOF', ': EOF is a C++ keyword or a standard macro'),
 ]
 # Names that look like refused ones, and are good.
 GOOD_NAMES = ['format::PrintPage', 'site::doPrint', 'newsPage', 'site::main', 'linuxPage', 'site::std',
@@ -235,7 +235,7 @@ GOOD_NAMES = ['format::PrintPage', 'site::doPrint', 'newsPage', 'site::main', 'l
 
 def name_message(function, macro, tail):
     """What a refusal of these names says: the name, then the reason."""
-    return f'FUNCTION {function.lstrip(":")}' if macro is None else f'export macro {macro}', tail
+    return (f'FUNCTION {function.lstrip(":")}' if macro is None else f'export macro {macro}') + tail
 
 
 class Cli(unittest.TestCase):
@@ -255,9 +255,7 @@ class Cli(unittest.TestCase):
                 with self.subTest(what):
                     p = page_tool('header', *(['-e', macro] if macro else []), function, 'out', cwd=tmp)
                     self.assertEqual(p.returncode, 2)
-                    head, tail = name_message(function, macro, tail)
-                    self.assertIn(f'coutify-page: {head}'.encode(), p.stderr)
-                    self.assertIn(tail.encode(), p.stderr)
+                    self.assertIn(f'coutify-page: {name_message(function, macro, tail)}'.encode(), p.stderr)
                     self.assertEqual(os.listdir(tmp), [])
             for name in GOOD_NAMES:
                 with self.subTest(name):

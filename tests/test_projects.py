@@ -18,6 +18,7 @@ import typing
 import unittest
 
 from test_package import sh
+from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
 
 SOURCE = BUILD = CMAKE = ''
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -153,19 +154,9 @@ REFUSALS = [
      'own.h is a file of your own already'),
     ('EXPORT_MACRO without FUNCTION', 'coutify_generate(TARGET app INPUT page.html EXPORT_MACRO X)',
      'EXPORT_MACRO and EXPORT_HEADER go with FUNCTION'),
+    ('BINARY without FUNCTION', 'coutify_generate(TARGET app INPUT page.html BINARY)', 'BINARY goes with FUNCTION'),
     ('EXPORT_HEADER without EXPORT_MACRO',
      'coutify_generate(TARGET app INPUT page.html FUNCTION F EXPORT_HEADER x.h)', 'set EXPORT_MACRO too'),
-]
-NAMES = [
-    ('not a C++ name', 'coutify_generate(TARGET app INPUT page.html FUNCTION 1st::Page)', 'is not a C++ name'),
-    ('a character after the name', 'coutify_generate(TARGET app INPUT page.html FUNCTION site::Print-Page)',
-     'is not a C++ name'),
-    ('a keyword', 'coutify_generate(TARGET app INPUT page.html FUNCTION int)', 'int is a C++ keyword'),
-    ('a keyword as a namespace', 'coutify_generate(TARGET app INPUT page.html FUNCTION site::class::x)',
-     'class is a C++ keyword'),
-    ('main', 'coutify_generate(TARGET app INPUT page.html FUNCTION main)', "the program's main"),
-    ('std', 'coutify_generate(TARGET app INPUT page.html FUNCTION std)', 'namespace std are taken'),
-    ('in std', 'coutify_generate(TARGET app INPUT page.html FUNCTION ::std::Print)', 'namespace std are taken'),
 ]
 WAYS = {
     'find_package': 'find_package(coutify REQUIRED)\n',
@@ -196,8 +187,18 @@ class Projects(unittest.TestCase):
     def test_bad_calls_are_refused(self):
         files = {'page.html': b'p\n', 'other.html': b'o\n', 'own': b'own\n', 'own.h': b'// mine\n',
                  'main.cpp': b'int main() {}\n'}
+        # The names that coutify-page refuses, in its words, however coutify is brought in.
+        names = [(what, 'coutify_generate(TARGET app INPUT page.html FUNCTION %s%s)'
+                  % (function, f' EXPORT_MACRO {macro}' if macro else ''),
+                  'coutify_generate: ' + name_message(function, macro, tail))
+                 for what, function, macro, tail in NAME_REFUSALS]
+        # And takes the names that only look like those.
+        files.update({f'good{i}.html': b'g\n' for i in range(len(GOOD_NAMES))})
+        good = ''.join(f'coutify_generate(TARGET app INPUT good{i}.html FUNCTION {name})\n'
+                       for i, name in enumerate(GOOD_NAMES))
         rows = [(way, row) for row in REFUSALS for way in ['find_package']] \
-            + [(way, row) for row in NAMES for way in WAYS]
+            + [(way, row) for row in names for way in WAYS] \
+            + [('find_package', ('names that look like refused ones', good, None))]
 
         def configure(i, way, body):
             top = os.path.join(tmp, f'p{i}')
@@ -215,6 +216,9 @@ class Projects(unittest.TestCase):
                                     [body for _, (_, body, _) in rows]))
             for (way, (what, _, message)), p in zip(rows, results):
                 with self.subTest(what, way=way):
+                    if message is None:
+                        self.assertEqual(p.returncode, 0, p.stderr)
+                        continue
                     self.assertNotEqual(p.returncode, 0)
                     self.assertIn(message.encode(), p.stderr.replace(b'\n  ', b' '))
 
