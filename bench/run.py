@@ -150,8 +150,8 @@ def instructions(doc):
         path, name = m.group(2), m.group(3)
         if path.endswith(('src/statement.cpp', 'emmintrin.h')):
             name = 'the statement builder, `src/statement.cpp` (its SSE2 scan included)'
-        elif path.endswith(('src/main.cpp', 'src/io.cpp')) or path.startswith('/usr/include/'):
-            name = 'the line read, the loop and the writes, `src/main.cpp` and `src/io.cpp`'
+        elif path.endswith(('src/coutify.cpp', 'src/io.cpp')) or path.startswith('/usr/include/'):
+            name = 'the line read, the loop and the writes, `src/coutify.cpp` and `src/io.cpp`'
         else:
             name = f'`{name}`'
         split[name] = split.get(name, 0) + int(m.group(1).replace(',', ''))
@@ -331,8 +331,14 @@ foreach(i RANGE 0 {last})
   target_sources(site PRIVATE page${{i}}.cpp)
 endforeach()
 """
-XXD_MAIN = ('#include <iostream>\nextern unsigned char pages_page0_html[];\nextern unsigned int pages_page0_html_len;\n'
-            'int main()\n{\n    std::cout.write(reinterpret_cast<char *>(pages_page0_html), pages_page0_html_len);\n}\n')
+# A site's main calls every page it has, as a router does.
+XXD_MAIN = ('#include <iostream>\n'
+            + ''.join(f'extern unsigned char pages_page{i}_html[];\nextern unsigned int pages_page{i}_html_len;\n'
+                      for i in range(SITE_PAGES))
+            + 'int main()\n{\n'
+            + ''.join(f'    std::cout.write(reinterpret_cast<char *>(pages_page{i}_html), pages_page{i}_html_len);\n'
+                      for i in range(SITE_PAGES))
+            + '    std::cout.flush();\n}\n')
 COUTIFY_PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(site CXX)
 find_package(coutify REQUIRED)
@@ -341,7 +347,8 @@ foreach(i RANGE 0 {last})
   coutify_generate(TARGET site INPUT pages/page${{i}}.html FUNCTION site::Page${{i}})
 endforeach()
 """
-COUTIFY_MAIN = '#include "pages/page0.html.h"\nint main()\n{\n    site::Page0();\n}\n'
+COUTIFY_MAIN = (''.join(f'#include "pages/page{i}.html.h"\n' for i in range(SITE_PAGES))
+                + 'int main()\n{\n' + ''.join(f'    site::Page{i}();\n' for i in range(SITE_PAGES)) + '}\n')
 
 
 def site_pages(folder):
@@ -363,8 +370,18 @@ def site_pages(folder):
     return total
 
 
+def main_compile(build_dir, cxx):
+    """Seconds to compile the site's main.cpp as the build does, at -O2 and -O3 (medians of 3)."""
+    with open(os.path.join(build_dir, 'compile_commands.json')) as f:
+        entry = next(e for e in json.load(f) if e['file'].endswith('main.cpp'))
+    command = entry['command'].replace(' -O3 ', ' {} ').replace(' -O2 ', ' {} ')
+    return {level: seconds('sh', '-c', command.format(level), runs=3, cwd=entry['directory'])
+            for level in ['-O2', '-O3']}
+
+
 def site_build(work, cxx, project, main):
-    """Seconds for a clean build of the site and for the rebuild after one page changed (medians of 3 and 7)."""
+    """Seconds for a clean build of the site and for the rebuild after one page
+    changed (medians of 3 and 7), and for compiling its main."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     shutil.copytree(os.path.join(OUT, 'site-pages'), os.path.join(work, 'pages'))
@@ -376,14 +393,17 @@ def site_build(work, cxx, project, main):
         b = os.path.join(work, 'build')
         shutil.rmtree(b, ignore_errors=True)
         sh('cmake', '-S', work, '-B', b, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release', f'-DCMAKE_CXX_COMPILER={cxx}',
-           '-DCMAKE_PREFIX_PATH=' + PREFIX, stdout=subprocess.DEVNULL)
+           '-DCMAKE_PREFIX_PATH=' + PREFIX, '-DCMAKE_EXPORT_COMPILE_COMMANDS=ON', stdout=subprocess.DEVNULL)
         clean.append(seconds('cmake', '--build', b))
     rebuild = seconds('sh', '-c', f'touch {work}/pages/page500.html && cmake --build {work}/build', runs=7)
     out = subprocess.run([os.path.join(work, 'build', 'site')], capture_output=True, check=True).stdout
-    with open(os.path.join(work, 'pages', 'page0.html'), 'rb') as f:
-        if out != f.read():
-            sys.exit(f'bench: {work} does not print its page')
-    return sorted(clean)[1], rebuild
+    want = b''
+    for i in range(SITE_PAGES):
+        with open(os.path.join(work, 'pages', f'page{i}.html'), 'rb') as f:
+            want += f.read()
+    if out != want:
+        sys.exit(f'bench: {work} does not print its pages')
+    return sorted(clean)[1], rebuild, main_compile(os.path.join(work, 'build'), cxx)
 
 
 def japanese_page(path, size):
@@ -444,13 +464,21 @@ def pages_section(r):
     lines = ['', '## Many pages, big pages, non-ASCII pages', '',
              f'A site of {SITE_PAGES} generated pages of 1 to 40 KB ({r["site_bytes"] / 1e6:.1f} MB in all), each '
              'its own `coutify_generate(... FUNCTION ...)` in one executable, against the same pages as one '
-             '`xxd -i` source each, with Ninja in a Release build. A clean build is the build after configure '
-             '(median of 3); the rebuild follows an edit of one page (median of 7).', '',
+             '`xxd -i` source each, with Ninja in a Release build, and a `main` that prints every page, as a '
+             'site\'s router calls them all. A clean build is the build after configure (median of 3); the '
+             'rebuild follows an edit of one page (median of 7).', '',
              '| compiler | coutify, clean | xxd -i, clean | × | coutify, rebuild | xxd -i, rebuild | × |',
              '|---|---:|---:|---:|---:|---:|---:|']
     for cxx in COMPILERS:
-        (cc, cr), (xc, xr) = r['site', cxx]['coutify'], r['site', cxx]['xxd']
+        (cc, cr, _), (xc, xr, _) = r['site', cxx]['coutify'], r['site', cxx]['xxd']
         lines.append(f'| {cxx} | {cc:.2f} s | {xc:.2f} s | {cc / xc:.2f} | {cr:.2f} s | {xr:.2f} s | {cr / xr:.2f} |')
+    lines += ['', f'The site\'s `main`, which includes the {SITE_PAGES} headers and calls every page, compiled '
+              'alone (median of 3), against the `xxd -i` site\'s, which declares the arrays and writes each:', '',
+              '| compiler | level | coutify | xxd -i | × |', '|---|---|---:|---:|---:|']
+    for cxx in COMPILERS:
+        for level in ['-O2', '-O3']:
+            c, x = r['site', cxx]['coutify'][2][level], r['site', cxx]['xxd'][2][level]
+            lines.append(f'| {cxx} | {level} | {c:.2f} s | {x:.2f} s | {c / x:.2f} |')
     lines += ['', 'Big pages: `coutify-page source`, the build step from the page to the function\'s source, '
               'against `coutify` alone on the same page (medians of 3), and the peak memory of `coutify-page`.', '',
               '| page | coutify-page | coutify | × | peak memory |', '|---|---:|---:|---:|---:|']
@@ -468,7 +496,10 @@ def pages_section(r):
         lines.append(f'| {cxx} | {t["function"]:.2f} s | {t["bytes"]:.2f} s | {t["function"] / t["bytes"]:.2f} |')
     lines += ['', '| measure | target | result | |', '|---|---|---|---|']
     for cxx in COMPILERS:
-        (cc, cr), (xc, xr) = r['site', cxx]['coutify'], r['site', cxx]['xxd']
+        (cc, cr, cm), (xc, xr, xm) = r['site', cxx]['coutify'], r['site', cxx]['xxd']
+        worst = max(cm[level] / xm[level] for level in cm)
+        lines.append(f'| {SITE_PAGES} pages, the main that calls them vs xxd -i, {cxx}, worst of -O2 and -O3 '
+                     f'| at most 1.5× | {worst:.2f}× | {ok(worst <= 1.5)} |')
         lines.append(f'| {SITE_PAGES} pages, clean build vs xxd -i, {cxx} | at most 1.2× (aim 1.0×) | {cc / xc:.2f}× '
                      f'| {ok(cc / xc <= 1.2)} |')
         lines.append(f'| {SITE_PAGES} pages, one-page rebuild vs xxd -i, {cxx} | at most 1.2× | {cr / xr:.2f}× '

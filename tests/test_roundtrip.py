@@ -9,9 +9,12 @@ import subprocess
 import sys
 import tempfile
 
+from compare import difference
+from files import binary_files
 from model import printed
 
 WAIT = 120  # seconds for one conversion, compile or run
+FILES = dict(binary_files())  # pages by name, where not in the sources
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROGRAM = b'''#include <iostream>
@@ -37,10 +40,12 @@ SJIS = ['-finput-charset=CP932', '-fexec-charset=CP932']
 EVERYTHING = ['-Weverything', '-Werror']
 GBK = ['-finput-charset=GBK', '-fexec-charset=GBK']
 
-# (page, compiler, flags[, 'function']): C++98/11 still read trigraphs inside
-# literals; a compiler reading CP932 or GBK pairs a lead byte with the byte
-# after it; Clang refuses a raw byte that is not UTF-8. The page function's
-# source holds no raw byte 0x80-0xFF at all.
+# (page, compiler, flags[, 'function' or 'binary']): C++98/11 still read
+# trigraphs inside literals; a compiler reading CP932 or GBK pairs a lead byte
+# with the byte after it; Clang refuses a raw byte that is not UTF-8. The page
+# function's source holds no raw byte 0x80-0xFF at all; under -b it prints
+# the file's every byte, CRs too. A page is a file of the sources, or one of
+# files.py by its name.
 BUILDS = [
     ('examples/sample.html', 'g++', ['-std=c++98']),
     ('examples/sample.html', 'g++', ['-std=c++11']),
@@ -61,37 +66,46 @@ BUILDS = [
     ('tests/pages/shift-jis.html', 'g++', ['-std=c++98', *SJIS], 'function'),
     ('tests/pages/shift-jis.html', 'g++', SJIS, 'function'),
     ('tests/pages/gbk.html', 'g++', GBK, 'function'),
+    ('tests/pages/latin-1.html', 'clang++', ['-std=c++17', *EVERYTHING], 'binary'),
+    ('every-byte.bin', 'clang++', ['-std=c++98', *EVERYTHING], 'binary'),
+    ('crlf-no-last-lf.txt', 'clang++', ['-std=c++11', *EVERYTHING], 'binary'),
+    ('favicon.png', 'g++', ['-std=c++98', *SJIS], 'binary'),
+    ('tests/pages/shift-jis.html', 'g++', ['-std=c++98', *SJIS, '-Wall', '-Wextra', '-Wpedantic', '-Werror'], 'binary'),
 ]
 
 
 def check(tmp, n, page, cxx, flags, form, command, page_tool):
     """None when the page prints back, else what went wrong."""
-    with open(os.path.join(ROOT, page), 'rb') as f:
-        data = f.read()
+    if page in FILES:
+        data = FILES[page]
+        page = os.path.join(tmp, page)
+        with open(page, 'wb') as f:
+            f.write(data)
+    else:
+        with open(os.path.join(ROOT, page), 'rb') as f:
+            data = f.read()
     src = os.path.join(tmp, str(n))
     os.mkdir(src)
     sources = [os.path.join(src, 'print.cpp')]
-    if form == 'function':
+    if form in ('function', 'binary'):
         sources.append(os.path.join(src, 'page.cpp'))
-        for kind, operands in [('header', ['page.html.h']), ('source', [os.path.join(ROOT, page), 'page.cpp'])]:
-            subprocess.run([page_tool, kind, 'site::PrintPage', *operands], cwd=src, check=True, timeout=WAIT)
+        binary = ['-b'] if form == 'binary' else []
+        for args in [('header', 'site::PrintPage', 'page.html.h'),
+                     ('source', *binary, 'site::PrintPage', os.path.join(ROOT, page), 'page.cpp')]:
+            subprocess.run([page_tool, *args], cwd=src, check=True, timeout=WAIT)
     else:
         with open(os.path.join(src, 'page.inc'), 'wb') as f:
             f.write(subprocess.run(command, input=data, capture_output=True, check=True, timeout=WAIT).stdout)
     with open(sources[0], 'wb') as f:
-        f.write(FUNCTION_PROGRAM if form == 'function' else PROGRAM)
+        f.write(PROGRAM if form == 'statements' else FUNCTION_PROGRAM)
     exe = os.path.join(src, 'print')
     build = subprocess.run([cxx, *flags, '-o', exe, *sources], capture_output=True, timeout=WAIT)
     if build.returncode != 0:
         return 'does not compile:\n' + build.stderr.decode(errors='replace')[:2000]
     run = subprocess.run([exe], capture_output=True, timeout=WAIT)
-    want = printed(data)
     if run.returncode != 0:
         return f'exits with {run.returncode}'
-    if run.stdout != want:
-        at = next((i for i, (a, b) in enumerate(zip(run.stdout, want)) if a != b), min(len(run.stdout), len(want)))
-        return f'prints something else than the page from byte {at}: {run.stdout[at:at + 40]!r} != {want[at:at + 40]!r}'
-    return None
+    return difference(run.stdout, data if form == 'binary' else printed(data))
 
 
 def main():
@@ -105,7 +119,7 @@ def main():
                 for n, (page, cxx, flags, *form) in enumerate(BUILDS)]
         failures = 0
         for (page, cxx, flags, *form), job in zip(BUILDS, jobs):
-            what = f'{page}{", the function" if form else ""}, {cxx} {" ".join(flags)}'
+            what = f'{page}{", the function" if form else ""}{" of its bytes" if form == ["binary"] else ""}, {cxx} {" ".join(flags)}'
             error = job.result()
             print(f'{what}: {error or "prints the page"}')
             failures += error is not None
