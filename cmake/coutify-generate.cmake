@@ -50,7 +50,8 @@ set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
     "In a cross build: a coutify-page that runs on the build machine (default: beside COUTIFY_EXECUTABLE)")
 
 function(coutify_generate)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY" "TARGET;INPUT;OUTPUT;FUNCTION;EXPORT_MACRO;EXPORT_HEADER" "")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY"
+                        "TARGET;INPUT;OUTPUT;FUNCTION;FOLDER;NAMESPACE;EXPORT_MACRO;EXPORT_HEADER" "EXCLUDE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -58,12 +59,24 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: ${arg_KEYWORDS_MISSING_VALUES} given without a value; give "
                         "each a value, for example: coutify_generate(TARGET app INPUT page.html FUNCTION site::PrintPage)")
   endif()
-  if(NOT arg_TARGET OR NOT arg_INPUT)
-    message(FATAL_ERROR "coutify_generate: TARGET and INPUT are required, for example: "
+  if(arg_FOLDER AND (arg_INPUT OR arg_OUTPUT OR arg_FUNCTION OR arg_BINARY))
+    message(FATAL_ERROR "coutify_generate: FOLDER takes the files of a folder, INPUT one page; give one "
+                        "of them, FOLDER with NAMESPACE or INPUT with OUTPUT, FUNCTION and BINARY")
+  endif()
+  if(NOT arg_FOLDER AND (arg_NAMESPACE OR arg_EXCLUDE))
+    message(FATAL_ERROR "coutify_generate: NAMESPACE and EXCLUDE go with FOLDER, for example: "
+                        "coutify_generate(TARGET app FOLDER web NAMESPACE site::web)")
+  endif()
+  if(arg_FOLDER AND NOT arg_NAMESPACE)
+    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} needs a NAMESPACE for its files' lookup, "
+                        "for example: coutify_generate(TARGET app FOLDER web NAMESPACE site::web)")
+  endif()
+  if(NOT arg_TARGET OR NOT (arg_INPUT OR arg_FOLDER))
+    message(FATAL_ERROR "coutify_generate: TARGET and INPUT, or TARGET and FOLDER, are required, for example: "
                         "coutify_generate(TARGET app INPUT page.html)")
   endif()
-  if((arg_EXPORT_MACRO OR arg_EXPORT_HEADER) AND NOT arg_FUNCTION)
-    message(FATAL_ERROR "coutify_generate: EXPORT_MACRO and EXPORT_HEADER go with FUNCTION; give the page a FUNCTION")
+  if((arg_EXPORT_MACRO OR arg_EXPORT_HEADER) AND NOT (arg_FUNCTION OR arg_FOLDER))
+    message(FATAL_ERROR "coutify_generate: EXPORT_MACRO and EXPORT_HEADER go with FUNCTION or FOLDER; give the page a FUNCTION")
   endif()
   if(arg_BINARY AND NOT arg_FUNCTION)
     message(FATAL_ERROR "coutify_generate: BINARY goes with FUNCTION, since the statements keep coutify's "
@@ -94,56 +107,6 @@ function(coutify_generate)
                         "executable or a STATIC, SHARED, MODULE or OBJECT library, such as add_library(pages STATIC)")
   endif()
 
-  # The page: a relative path in the source folder, else in the binary folder.
-  if(arg_INPUT MATCHES "\\$<")
-    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} holds a generator expression, but the names of "
-                        "the files made from a page are set at configure time; give the page's path")
-  endif()
-  if("${arg_INPUT}${arg_OUTPUT}${CMAKE_CURRENT_BINARY_DIR}" MATCHES ";")
-    message(FATAL_ERROR "coutify_generate: ${arg_INPUT} or its output has a semicolon in its path, which "
-                        "CMake would split into two paths; rename the file or its folder")
-  endif()
-  if(arg_INPUT MATCHES "#")
-    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} has a # in its name, which CMake does not "
-                        "allow in the name of a file that a build step makes; rename the page")
-  endif()
-  # A page missing at configure time is taken when its absolute path lies in
-  # the build tree, or when it is marked GENERATED; the build looks for it. Its properties are asked
-  # for only then: CMake takes a name without an extension, such as about,
-  # for about.cpp where that exists.
-  get_filename_component(input "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  get_filename_component(input_built "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
-  string(FIND "${input_built}" "${CMAKE_BINARY_DIR}/" in_build_tree)
-  if(NOT IS_ABSOLUTE "${arg_INPUT}")
-    set(in_build_tree -1)
-  endif()
-  if(NOT EXISTS "${input}" AND (EXISTS "${input_built}" OR in_build_tree EQUAL 0))
-    set(input "${input_built}")
-  elseif(NOT EXISTS "${input}")
-    get_source_file_property(generated "${input}" GENERATED)
-    if(NOT generated)
-      if(input STREQUAL input_built)
-        set(looked "${input}")
-      else()
-        set(looked "${input} and ${input_built}")
-      endif()
-      message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} does not exist (looked for ${looked}); "
-                          "if a rule makes it, mark it with set_source_files_properties(${arg_INPUT} PROPERTIES GENERATED ON)")
-    endif()
-  endif()
-  # The page's path relative to the folder it is in names what is made from
-  # it, so that en/index.html and fr/index.html stay apart; "../" becomes "__/".
-  string(FIND "${input}" "${CMAKE_CURRENT_BINARY_DIR}/" in_binary_dir)
-  if(in_binary_dir EQUAL 0)
-    file(RELATIVE_PATH page "${CMAKE_CURRENT_BINARY_DIR}" "${input}")
-  else()
-    file(RELATIVE_PATH page "${CMAKE_CURRENT_SOURCE_DIR}" "${input}")
-  endif()
-  if(IS_ABSOLUTE "${page}")  # on another drive
-    get_filename_component(page "${input}" NAME)
-  endif()
-  string(REPLACE "../" "__/" page "${page}")
-
   # What is made goes to a folder per configuration where there are several,
   # since each configuration runs its own coutify.
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -156,7 +119,13 @@ function(coutify_generate)
   endif()
   set(made "")
 
-  if(NOT arg_FUNCTION OR arg_OUTPUT)
+  if(arg_FOLDER)
+    _coutify_folder()
+  else()
+    _coutify_input()
+  endif()
+
+  if(NOT arg_FOLDER AND (NOT arg_FUNCTION OR arg_OUTPUT))
     _coutify_tool(coutify COUTIFY_EXECUTABLE "" tool tool_file)
     if(NOT arg_OUTPUT)
       set(arg_OUTPUT "${page}.inc")
@@ -232,12 +201,52 @@ function(_coutify_tool name variable default out_command out_file)
   set(${out_file} "${file}" PARENT_SCOPE)
 endfunction()
 
-# The FUNCTION part of coutify_generate, in its scope: the rules that write the
-# page's header and source with coutify-page, and their place in the target.
-macro(_coutify_function)
-  string(REGEX REPLACE "^::" "" function "${arg_FUNCTION}")
-  _coutify_check_name(FUNCTION "${function}")
+# The INPUT part of coutify_generate, in its scope: the page's path, and
+# the name of what is made from it.
+macro(_coutify_input)
+  # The page: a relative path in the source folder, else in the binary folder.
+  if(arg_INPUT MATCHES "\\$<")
+    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} holds a generator expression, but the names of "
+                        "the files made from a page are set at configure time; give the page's path")
+  endif()
+  if("${arg_INPUT}${arg_OUTPUT}${CMAKE_CURRENT_BINARY_DIR}" MATCHES ";")
+    message(FATAL_ERROR "coutify_generate: ${arg_INPUT} or its output has a semicolon in its path, which "
+                        "CMake would split into two paths; rename the file or its folder")
+  endif()
+  if(arg_INPUT MATCHES "#")
+    message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} has a # in its name, which CMake does not "
+                        "allow in the name of a file that a build step makes; rename the page")
+  endif()
+  # A page missing at configure time is taken when its absolute path lies in
+  # the build tree, or when it is marked GENERATED; the build looks for it. Its properties are asked
+  # for only then: CMake takes a name without an extension, such as about,
+  # for about.cpp where that exists.
+  get_filename_component(input "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(input_built "${arg_INPUT}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  string(FIND "${input_built}" "${CMAKE_BINARY_DIR}/" in_build_tree)
+  if(NOT IS_ABSOLUTE "${arg_INPUT}")
+    set(in_build_tree -1)
+  endif()
+  if(NOT EXISTS "${input}" AND (EXISTS "${input_built}" OR in_build_tree EQUAL 0))
+    set(input "${input_built}")
+  elseif(NOT EXISTS "${input}")
+    get_source_file_property(generated "${input}" GENERATED)
+    if(NOT generated)
+      if(input STREQUAL input_built)
+        set(looked "${input}")
+      else()
+        set(looked "${input} and ${input_built}")
+      endif()
+      message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} does not exist (looked for ${looked}); "
+                          "if a rule makes it, mark it with set_source_files_properties(${arg_INPUT} PROPERTIES GENERATED ON)")
+    endif()
+  endif()
+  _coutify_name("${input}" page)
+endmacro()
 
+# Sets export to coutify-page's options for EXPORT_MACRO and EXPORT_HEADER,
+# and export_header, export_dir to the latter's path and folder.
+macro(_coutify_export)
   set(export "")
   if(arg_EXPORT_MACRO)
     _coutify_check_name("export macro" "${arg_EXPORT_MACRO}")
@@ -258,6 +267,51 @@ macro(_coutify_function)
     endif()
     list(APPEND export -i "${export_name}")
   endif()
+endmacro()
+
+# Sets page_tool to the command line that runs coutify-page, and
+# page_tool_file to the file it depends on. In a cross build, a coutify-page
+# beside COUTIFY_EXECUTABLE serves unless COUTIFY_PAGE_EXECUTABLE names one.
+macro(_coutify_page_tool)
+  set(page_default "")
+  if(COUTIFY_EXECUTABLE)
+    get_filename_component(page_default "${COUTIFY_EXECUTABLE}" DIRECTORY)
+    get_filename_component(suffix "${COUTIFY_EXECUTABLE}" LAST_EXT)
+    set(page_default "${page_default}/coutify-page${suffix}")
+    if(NOT EXISTS "${page_default}")
+      set(page_default "")
+    endif()
+  endif()
+  _coutify_tool(coutify-page COUTIFY_PAGE_EXECUTABLE "${page_default}" page_tool page_tool_file)
+endmacro()
+
+# Sets out to the name of what is made from the page or folder at path, which
+# never depends on where the project is: its path relative to the current
+# binary folder where it lies there, else, within the project's source or
+# build tree, relative to the current source folder, "../" written "__/"
+# (en/index.html and fr/index.html stay apart); else its own name.
+function(_coutify_name path out)
+  string(FIND "${path}/" "${CMAKE_CURRENT_BINARY_DIR}/" in_binary_dir)
+  string(FIND "${path}/" "${CMAKE_SOURCE_DIR}/" in_source_tree)
+  string(FIND "${path}/" "${CMAKE_BINARY_DIR}/" in_build_tree)
+  if(in_binary_dir EQUAL 0)
+    file(RELATIVE_PATH name "${CMAKE_CURRENT_BINARY_DIR}" "${path}")
+  elseif(in_source_tree EQUAL 0 OR in_build_tree EQUAL 0)
+    file(RELATIVE_PATH name "${CMAKE_CURRENT_SOURCE_DIR}" "${path}")
+    string(REPLACE "../" "__/" name "${name}")
+  else()
+    get_filename_component(name "${path}" NAME)
+  endif()
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# The FUNCTION part of coutify_generate, in its scope: the rules that write the
+# page's header and source with coutify-page, and their place in the target.
+macro(_coutify_function)
+  string(REGEX REPLACE "^::" "" function "${arg_FUNCTION}")
+  _coutify_check_name(FUNCTION "${function}")
+
+  _coutify_export()
 
   # The header's name is the page's with .h added, and a #include "about.h"
   # beside the user's own about.h would find theirs; the source has a suffix
@@ -287,18 +341,7 @@ macro(_coutify_function)
   endif()
   if(NOT declared)
     set_property(DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}" "${function};${export};${binary}")
-    # In a cross build, a coutify-page beside COUTIFY_EXECUTABLE serves unless
-    # COUTIFY_PAGE_EXECUTABLE names one.
-    set(page_default "")
-    if(COUTIFY_EXECUTABLE)
-      get_filename_component(page_default "${COUTIFY_EXECUTABLE}" DIRECTORY)
-      get_filename_component(suffix "${COUTIFY_EXECUTABLE}" LAST_EXT)
-      set(page_default "${page_default}/coutify-page${suffix}")
-      if(NOT EXISTS "${page_default}")
-        set(page_default "")
-      endif()
-    endif()
-    _coutify_tool(coutify-page COUTIFY_PAGE_EXECUTABLE "${page_default}" page_tool page_tool_file)
+    _coutify_page_tool()
     add_custom_command(
       OUTPUT "${header}"
       COMMAND ${page_tool} header ${export} "${function}" "${header}"
@@ -316,24 +359,7 @@ macro(_coutify_function)
   # flags would not fit it.
   set_source_files_properties("${source}" TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_sources("${target}" PRIVATE "${source}")
-  # The header is the page's interface: whatever links TARGET includes it,
-  # and an install of TARGET's headers installs it. The first header of a
-  # folder makes the file set, so that an install() that follows finds it;
-  # the rest join it in one call when the folder ends, since a call per page
-  # takes time with the square of their number.
-  get_property(deferred DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" SET)
-  if(NOT deferred)
-    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${page_dir}" FILES "${header}")
-    set_property(DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" "")
-    # A deferred call reads its arguments when it runs: the name goes in as text.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _coutify_add_headers [==[${target}]==] [==[${page_dir}]==])")
-  else()
-    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADERS_${target}" "${header}")
-  endif()
-  if(export_header)
-    # The export header stays the user's to install, as generate_export_header() leaves it.
-    target_include_directories("${target}" PUBLIC "$<BUILD_INTERFACE:${export_dir}>")
-  endif()
+  _coutify_add_header()
   list(APPEND made "${header}" "${source}")
 endmacro()
 
@@ -349,8 +375,8 @@ string(REGEX REPLACE "[\" ,]+" ";" _coutify_names "${_coutify_names}")
 set_property(GLOBAL PROPERTY COUTIFY_RESERVED_NAMES "${_coutify_names}")
 unset(_coutify_names)
 
-# Stops configure when name cannot be what (FUNCTION, with its namespaces,
-# or "export macro"), in the words that coutify-page uses.
+# Stops configure when name cannot be what (FUNCTION or NAMESPACE, with
+# their namespaces, or "export macro"), in the words that coutify-page uses.
 function(_coutify_check_name what name)
   get_property(reserved GLOBAL PROPERTY COUTIFY_RESERVED_NAMES)
   set(say "coutify_generate: ${what} ${name}")
@@ -359,7 +385,7 @@ function(_coutify_check_name what name)
     message(FATAL_ERROR "${say} is longer than 200 characters")
   endif()
   set(identifier "[A-Za-z_][A-Za-z0-9_]*")
-  if(what STREQUAL "FUNCTION")
+  if(what MATCHES "^(FUNCTION|NAMESPACE)$")
     set(example "PrintPage or site::PrintPage")
     set(pattern "^(${identifier}::)*${identifier}$")
   else()
@@ -380,11 +406,93 @@ function(_coutify_check_name what name)
     endif()
   endforeach()
   list(GET parts 0 first)
-  if(what STREQUAL "FUNCTION" AND (name STREQUAL "main" OR first MATCHES "^(std|coutify)$"))
+  if(what MATCHES "^(FUNCTION|NAMESPACE)$" AND (name STREQUAL "main" OR first MATCHES "^(std|coutify)$"))
     message(FATAL_ERROR "${say}: the program's main and the namespaces std and coutify are taken; "
                         "choose another name, such as site::PrintPage")
   endif()
 endfunction()
+
+# Puts header, in page_dir, into TARGET's PUBLIC header file set, and the
+# folder of the export header on its include path.
+macro(_coutify_add_header)
+  # The header is the page's interface: whatever links TARGET includes it,
+  # and an install of TARGET's headers installs it. The first header of a
+  # folder makes the file set, so that an install() that follows finds it;
+  # the rest join it in one call when the folder ends, since a call per page
+  # takes time with the square of their number.
+  get_property(deferred DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" SET)
+  if(NOT deferred)
+    target_sources("${target}" PUBLIC FILE_SET HEADERS BASE_DIRS "${page_dir}" FILES "${header}")
+    set_property(DIRECTORY PROPERTY "COUTIFY_HEADERS_${target}" "")
+    # A deferred call reads its arguments when it runs: the name goes in as text.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _coutify_add_headers [==[${target}]==] [==[${page_dir}]==])")
+  else()
+    set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADERS_${target}" "${header}")
+  endif()
+  if(export_header)
+    # The export header stays the user's to install, as generate_export_header() leaves it.
+    target_include_directories("${target}" PUBLIC "$<BUILD_INTERFACE:${export_dir}>")
+  endif()
+endmacro()
+
+# The FOLDER part of coutify_generate, in its scope: one step of
+# coutify-page that writes the folder's header, index and sources, which
+# reruns when any file or folder under it changes, and their place in
+# TARGET. The sources are as many as the folder has files now; each file
+# goes to one by a hash of its path, so that an edit recompiles little,
+# and a file added later finds a place too.
+macro(_coutify_folder)
+  string(REGEX REPLACE "^::" "" function "${arg_NAMESPACE}")
+  _coutify_check_name(NAMESPACE "${function}")
+  if("${arg_FOLDER}${arg_EXCLUDE}${CMAKE_CURRENT_BINARY_DIR}" MATCHES "\\$<")
+    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds a generator expression; give the folder's path")
+  endif()
+  get_filename_component(folder "${arg_FOLDER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT IS_DIRECTORY "${folder}")
+    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} is not a folder (looked for ${folder})")
+  endif()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${folder}/*")
+  list(LENGTH files sources)
+  if(sources EQUAL 0)
+    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds no file")
+  endif()
+  _coutify_name("${folder}" name)
+  _coutify_export()
+  _coutify_page_tool()
+  set(prefix "${page_dir}/${name}.coutify")
+  set(header "${prefix}.h")
+  set(outputs "${header}" "${prefix}.index.cpp")
+  math(EXPR last "${sources} - 1")
+  foreach(i RANGE ${last})
+    list(APPEND outputs "${prefix}.${i}.cpp")
+  endforeach()
+  set(excludes "")
+  foreach(pattern IN LISTS arg_EXCLUDE)
+    list(APPEND excludes -x "${pattern}")
+  endforeach()
+  get_property(made_from DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}")
+  if(made_from AND NOT made_from STREQUAL "${folder};${function}")
+    message(FATAL_ERROR "coutify_generate: ${name}.coutify.h is made from ${made_from} already; "
+                        "one folder of this name gets one NAMESPACE")
+  endif()
+  if(NOT made_from)
+    set_property(DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}" "${folder};${function}")
+    add_custom_command(
+      OUTPUT "${prefix}.stamp"
+      BYPRODUCTS ${outputs}
+      COMMAND ${page_tool} folder ${export} ${excludes} -n ${sources} -d "${prefix}.d" -s "${prefix}.stamp"
+              "${function}" "${folder}" "${prefix}"
+      DEPENDS "${page_tool_file}"
+      DEPFILE "${prefix}.d"
+      COMMENT "coutify-page: the files of ${name}"
+      VERBATIM)
+  endif()
+  list(REMOVE_AT outputs 0)
+  set_source_files_properties(${outputs} TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_sources("${target}" PRIVATE ${outputs} "${prefix}.stamp")
+  _coutify_add_header()
+  list(APPEND made "${header}" ${outputs} "${prefix}.stamp")
+endmacro()
 
 # Adds the headers that coutify_generate made in this folder for target, in
 # page_dir, to its PUBLIC header file set.

@@ -948,7 +948,9 @@ static const char *OutputProblem(const char *szOutput, const struct stat *pstInp
     char achFirst[64] = {};
     size_t cbFirst = strlen(szFirst);
     int fd = open(szOutput, O_RDONLY | O_BINARY_IF_ANY);
-    long cbRead = fd >= 0 ? static_cast<long>(read(fd, achFirst, static_cast<unsigned>(cbFirst))) : -1;
+    long cbRead = -1;
+    if (fd >= 0)
+        cbRead = read(fd, achFirst, static_cast<unsigned>(cbFirst));
     if (fd >= 0)
         (void)close(fd);
     if (cbRead == static_cast<long>(cbFirst) && memcmp(achFirst, szFirst, cbFirst) == 0)
@@ -998,8 +1000,8 @@ static bool SameBytes(const char *szA, const char *szB)
     int fdA = open(szA, O_RDONLY | O_BINARY_IF_ANY), fdB = open(szB, O_RDONLY | O_BINARY_IF_ANY);
     bool fSame = fdA >= 0 && fdB >= 0;
     while (fSame) {
-        long cbA = static_cast<long>(read(fdA, achA, sizeof achA));
-        long cbB = static_cast<long>(read(fdB, achB, sizeof achB));
+        long cbA = read(fdA, achA, static_cast<unsigned>(sizeof achA));
+        long cbB = read(fdB, achB, static_cast<unsigned>(sizeof achB));
         fSame = cbA == cbB && cbA >= 0 && memcmp(achA, achB, static_cast<size_t>(cbA)) == 0;
         if (cbA <= 0)
             break;
@@ -1239,7 +1241,9 @@ static void PutDepName(Output *pOut, const char *sz)
 
 // Adds the depfile: the stamp, or else the header, depends on every file
 // and folder, and each of those on nothing, so that a file that goes away
-// is no error but a change.
+// is no error but a change. A name that Make cannot hold (a ';' starts a
+// recipe, a '*' is a wildcard) is left to its folder, whose time changes
+// as files come and go.
 static void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const char *szTarget)
 {
     char szPath[PATH_LEN];
@@ -1248,6 +1252,8 @@ static void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, c
     for (int iPass = 0; iPass < 2; iPass++) {
         for (int i = 0; i < pFolder->cFiles + pFolder->cFolders; i++) {
             const char *szRel = i < pFolder->cFiles ? pFolder->apszFile[i] : pFolder->apszFolder[i - pFolder->cFiles];
+            if (strpbrk(szRel, ";*?[%:\n\\") != nullptr)
+                continue;
             (void)snprintf(szPath, sizeof szPath, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel);
             PutSz(pOut, iPass == 0 ? " \\\n " : "");
             PutDepName(pOut, szPath);

@@ -115,13 +115,17 @@ class Install(unittest.TestCase):
             ex.build()
             self.assertGreater(os.stat(inc).st_mtime, AGED)
 
-            # coutify-page failing (it cannot read a directory) fails the build
-            # and leaves no output behind that a later build would take as good.
+            # coutify-page failing (it cannot read a directory) fails the build,
+            # and the next build too: the old output is not taken as good.
             os.remove(ex.page)
             os.mkdir(ex.page)
             self.assertNotEqual(ex.build(ok=False).returncode, 0)
-            self.assertEqual(ex.made(), [])
             self.assertNotEqual(ex.build(ok=False).returncode, 0)
+            os.rmdir(ex.page)
+            with open(ex.page, 'wb') as f:
+                f.write(b'<p>back</p>\n')
+            ex.build()
+            self.assertEqual(ex.run(), b'<p>back</p>\n')
 
     def test_version_is_checked(self):
         # Any 1.x from 1.0 up to this one serves; another major version does not.

@@ -10,13 +10,17 @@ Usage: test_projects.py SOURCE_DIR BUILD_DIR CMAKE CPACK
 """
 import concurrent.futures
 import dataclasses
+import gzip
 import os
 import shutil
 import sys
 import tempfile
+import time
 import typing
 import unittest
 
+from compare import difference
+from files import binary_files
 from test_package import sh
 from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
 
@@ -77,6 +81,119 @@ def no_build_folder_in_what_is_made(test, top, build, expected):
             test.assertNotIn(build.encode(), f.read(), path)
 
 
+def add_binary_files(top):
+    """Adds what git does not hold well to the folder: images, a font, an
+    archive, a file of many blocks, gzip and brotli variants, a symlink to a
+    file, and a FIFO, which is left out."""
+    web = os.path.join(top, 'web')
+    for name, data in binary_files():
+        if name in ('favicon.png', 'favicon.ico', 'pixel.gif', 'font.otf', 'site.zip', 'noise.bin', 'every-byte.bin'):
+            with open(os.path.join(web, 'img' if name.startswith(('fav', 'pix')) else '', name), 'wb') as f:
+                f.write(data)
+    with open(os.path.join(web, 'index.html'), 'rb') as f:
+        page = f.read()
+    with open(os.path.join(web, 'index.html.gz'), 'wb') as f:
+        f.write(gzip.compress(page, mtime=0))
+    with open(os.path.join(web, 'index.html.br'), 'wb') as f:
+        f.write(b'\x1b\x60\x00\xf8 not really brotli \x00\r\n')
+    os.symlink('index.html', os.path.join(web, 'home.html'))
+    os.mkfifo(os.path.join(web, 'pipe'))
+
+
+def fnv64(data):
+    h = 14695981039346656037
+    for b in data:
+        h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+MIMES = {'html': 'text/html', 'css': 'text/css', 'js': 'text/javascript', 'txt': 'text/plain', 'png': 'image/png',
+         'ico': 'image/vnd.microsoft.icon', 'gif': 'image/gif', 'otf': 'font/otf', 'zip': 'application/zip',
+         'gz': 'application/gzip'}
+
+
+def folder_files(web):
+    """The folder's files as coutify must find them: (path, bytes), sorted by path's bytes."""
+    found = []
+    for d, dirs, files in os.walk(web):
+        dirs[:] = [x for x in dirs if x != 'drafts']
+        for name in files:
+            path = os.path.join(d, name)
+            if name.endswith('.draft') or not os.path.isfile(path):
+                continue
+            with open(path, 'rb') as f:
+                found.append((os.path.relpath(path, web).encode(), f.read()))
+    return sorted(found)
+
+
+def listing(web):
+    """What `app list` must print for the folder."""
+    files = folder_files(web)
+    paths = {p for p, _ in files}
+    lines = []
+    for path, data in files:
+        mime = MIMES.get(path.rsplit(b'.', 1)[-1].decode(), 'application/octet-stream')
+        variants = [path + ext if path + ext in paths else b'' for ext in (b'.gz', b'.br')]
+        lines.append(b'|'.join([path, b'%d' % len(data), mime.encode(), b'"%016x"' % fnv64(data), *variants, b'1']))
+    return b''.join(line + b'\n' for line in lines)
+
+
+def objects(build):
+    """The object files of the build and their times."""
+    return {os.path.join(d, f): os.stat(os.path.join(d, f)).st_mtime_ns
+            for d, _, files in os.walk(build) for f in files if f.endswith('.o')}
+
+
+def folder_round_trip(test, top, build, expected):
+    """Every file found, listed and printed exactly; lookups by path; an edit
+    recompiles one source; an added and a removed file are picked up."""
+    web = os.path.join(top, 'web')
+    app = program(build, 'app')
+    test.assertIsNone(difference(sh(app, 'list').stdout, listing(web)))
+    files = folder_files(web)
+    with tempfile.TemporaryDirectory() as dump:
+        sh(app, 'dump', dump)
+        for i, (path, data) in enumerate(files):
+            for kind in ['printed', 'data']:
+                with open(os.path.join(dump, f'{i}.{kind}'), 'rb') as f:
+                    test.assertIsNone(difference(f.read(), data), f'{path} {kind}')
+    finds = [('index.html', 'index.html'), ('/index.html', 'index.html'), ('/css/app.css', 'css/app.css'),
+             ('.well-known/security.txt', '.well-known/security.txt'), ('names/Case.txt', 'names/Case.txt'),
+             ('names/a "q" #;$ é.txt', 'names/a "q" #;$ é.txt'), ('NAMES/case.txt', 'none'), ('', 'none'),
+             ('/', 'none'), ('//index.html', 'none'), ('../web/index.html', 'none'), ('./index.html', 'none'),
+             (os.path.join(web, 'index.html'), 'none'), ('drafts/x.html', 'none'), ('notes.draft', 'none'),
+             ('pipe', 'none'), ('css', 'none'), ('css/', 'none'), ('index.htm', 'none'), ('index.html.gzip', 'none')]
+    got = sh(app, 'find', *[path for path, _ in finds]).stdout.decode().split('\n')[:-1]
+    test.assertEqual(got, [want for _, want in finds])
+
+    config = ['--config', 'Release'] if os.path.isdir(os.path.join(build, 'Release')) else []
+    time.sleep(0.01)
+    before = objects(build)
+    with open(os.path.join(web, 'css', 'app.css'), 'ab') as f:
+        f.write(b'p { color: red }\n')
+    sh(CMAKE, '--build', build, *config)
+    after = objects(build)
+    changed = sorted(os.path.basename(o) for o in after if after[o] != before.get(o))
+    test.assertEqual(len(changed), 1, changed)
+    test.assertRegex(changed[0], r'^web\.coutify\.\d+\.cpp\.o$')
+    test.assertIsNone(difference(sh(app, 'list').stdout, listing(web)))
+
+    for what in ['added', 'removed']:
+        if what == 'added':
+            os.makedirs(os.path.join(web, 'new'))
+            with open(os.path.join(web, 'new', 'file.txt'), 'wb') as f:
+                f.write(b'new\n')
+        else:
+            shutil.rmtree(os.path.join(web, 'new'))
+        sh(CMAKE, '--build', build, *config)
+        test.assertIsNone(difference(sh(app, 'list').stdout, listing(web)), what)
+
+
+def program(build, name):
+    """The path of the program name that the build made."""
+    return [os.path.join(d, name) for d, _, files in os.walk(build) if name in files][0]
+
+
 @dataclasses.dataclass
 class Case:
     folder: str
@@ -85,6 +202,7 @@ class Case:
     flags: typing.Dict[str, str] = dataclasses.field(default_factory=dict)  # CMAKE_CXX_FLAGS by compiler
     checks: typing.Sequence[typing.Callable] = ()
     copy_to: str = ''  # the folder's name in the copy, where the name matters
+    setup: typing.Optional[typing.Callable] = None  # called with the copy before configure
 
 
 STRICT = '-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast'
@@ -109,6 +227,8 @@ CASES = [
     Case('installed-library', checks=(consumer_of_the_install,)),
     Case('old-consumer'),
     Case('alias-and-object-library'),
+    Case('folder', generators=('Unix Makefiles', 'Ninja', 'Ninja Multi-Config'), setup=add_binary_files,
+         checks=(folder_round_trip,)),
 ]
 
 
@@ -118,6 +238,8 @@ def build_case(tmp, case, generator, cxx):
     copy = os.path.join(tmp, case.copy_to or case.folder)
     shutil.copytree(os.path.join(HERE, 'projects', case.folder), copy, ignore=shutil.ignore_patterns('expected'))
     top = os.path.join(copy, 'project') if os.path.isdir(os.path.join(copy, 'project')) else copy
+    if case.setup:
+        case.setup(top)
     build = os.path.join(tmp, 'b')
     sh(CMAKE, '-S', top, '-B', build, '-G', generator, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_PREFIX_PATH=' + PREFIX,
        '-DCOUTIFY_SOURCE=' + SOURCE, f'-DCMAKE_CXX_COMPILER={cxx}',
@@ -134,8 +256,8 @@ def build_case(tmp, case, generator, cxx):
 # bringing coutify in.
 REFUSALS = [
     ('an unknown argument', 'coutify_generate(TARGET app INPUT page.html FUNKTION F)', 'unknown arguments: FUNKTION'),
-    ('no TARGET', 'coutify_generate(INPUT page.html)', 'TARGET and INPUT are required'),
-    ('no INPUT', 'coutify_generate(TARGET app)', 'TARGET and INPUT are required'),
+    ('no TARGET', 'coutify_generate(INPUT page.html)', 'TARGET and INPUT, or TARGET and FOLDER, are required'),
+    ('no INPUT', 'coutify_generate(TARGET app)', 'TARGET and INPUT, or TARGET and FOLDER, are required'),
     ('no such target', 'coutify_generate(TARGET nope INPUT page.html)', 'no target named nope'),
     ('FUNCTION without a name', 'coutify_generate(TARGET app INPUT page.html FUNCTION)', 'FUNCTION given without a value'),
     ('a missing page', 'coutify_generate(TARGET app INPUT nopage.html)', 'INPUT nopage.html does not exist'),

@@ -1,5 +1,5 @@
 #include <iostream>
-#include "__/shared/page.html.h"
+#include "page.html.h"
 int main()
 {
     PrintPage();
