@@ -1,11 +1,14 @@
 """Small files of the kinds users embed, made here byte for byte: an image,
 an icon, a font, archives and compressed files, and bytes that text rules
 would change (CR, NUL, 0x1A, no line feed at the end, a long run with no line
-feed). Deterministic: the same bytes on every run."""
+feed). Deterministic: the same bytes on every run. And what coutify-page
+must make of a folder of files."""
 import bz2
+import fnmatch
 import gzip
 import io
 import lzma
+import os
 import random
 import struct
 import zipfile
@@ -79,3 +82,45 @@ def binary_files():
         ('line-feeds.bin', b'\n' * 1500),
         ('noise.bin', bytes(rng.getrandbits(8) for _ in range(150_000))),
     ]
+
+
+def fnv64(data):
+    h = 14695981039346656037
+    for b in data:
+        h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return h
+
+
+MIMES = {'html': 'text/html', 'css': 'text/css', 'js': 'text/javascript', 'txt': 'text/plain', 'png': 'image/png',
+         'ico': 'image/vnd.microsoft.icon', 'gif': 'image/gif', 'otf': 'font/otf', 'zip': 'application/zip',
+         'gz': 'application/gzip'}
+
+
+def folder_files(web, leave_out=('drafts', '*.draft')):
+    """The folder's files as coutify must find them: (path, bytes), sorted by
+    path's bytes, but for those whose name matches a pattern of leave_out."""
+    found = []
+    for d, dirs, files in os.walk(web):
+        dirs[:] = [x for x in dirs if not any(fnmatch.fnmatchcase(x, p) for p in leave_out)]
+        for name in files:
+            path = os.path.join(d, name)
+            if any(fnmatch.fnmatchcase(name, p) for p in leave_out) or not os.path.isfile(path):
+                continue
+            with open(path, 'rb') as f:
+                found.append((os.path.relpath(path, web).encode(), f.read()))
+    return sorted(found)
+
+
+def listing(web, leave_out=('drafts', '*.draft'), blocks=False):
+    """What a program that lists the folder's files prints: a line a file,
+    path|size|MIME type|ETag|gzip|brotli|how the bytes are held (under MSVC's
+    blocks, a file over one block has no data)."""
+    files = folder_files(web, leave_out)
+    paths = {p for p, _ in files}
+    lines = []
+    for path, data in files:
+        mime = MIMES.get(path.rsplit(b'.', 1)[-1].decode(), 'application/octet-stream')
+        variants = [path + ext if path + ext in paths else b'' for ext in (b'.gz', b'.br')]
+        held = b'blocks' if blocks and len(data) > 60000 else b'data'
+        lines.append(b'|'.join([path, b'%d' % len(data), mime.encode(), b'"%016x"' % fnv64(data), *variants, held]))
+    return b''.join(line + b'\n' for line in lines)

@@ -8,13 +8,17 @@ Usage: test_page.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-pag
 import concurrent.futures
 import os
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 from compare import difference
-from files import binary_files
+from files import binary_files, listing
 from model import printed
 from test_cli import CASES
 
@@ -196,12 +200,107 @@ class Function(unittest.TestCase):
                 self.assertIsNone(difference(run(exe, 'stack'), printed(BIG)))
 
 
+def make_folder(tmp):
+    """A folder of every kind of file, a hidden one and odd names; its path."""
+    web = os.path.join(tmp, 'web')
+    os.makedirs(os.path.join(web, '.hidden', 'deep'))
+    for name, data in binary_files() + [('.hidden/deep/a "b" #;$ \u00e9.txt', b'odd\n'), ('Case.txt', b'A'),
+                                        ('case.txt', b'a'), ('every-byte.bin.gz', b'not gzip')]:
+        with open(os.path.join(web, name), 'wb') as f:
+            f.write(data)
+    return web
+
+
+class Folder(unittest.TestCase):
+    """The header, index and sources of `coutify-page folder`, compiled and
+    run: every file listed and printed exactly, found by path, under g++
+    C++98, clang++ C++20, and in MSVC's blocks; clang's -Weverything finds
+    nothing in them."""
+    BUILDS = [('g++', ['-std=c++98', *STRICT]), ('clang++', ['-std=c++20', *STRICT]),
+              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS'])]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.web = make_folder(cls.tmp.name)
+        out = os.path.join(cls.tmp.name, 'out', 'web.coutify')
+        p = page_tool('folder', '-n', '3', 'site::web', cls.web, out)
+        assert p.returncode == 0, p.stderr.decode()
+        cls.sources = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(3)]
+
+        def one(i):
+            cxx, flags = cls.BUILDS[i]
+            exe = os.path.join(cls.tmp.name, f'check{i}')
+            p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], *flags, '-I', os.path.dirname(out), '-o', exe,
+                                os.path.join(HERE, 'folder_function.cpp'), *cls.sources],
+                               capture_output=True, timeout=WAIT)
+            assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
+            return exe
+        with concurrent.futures.ThreadPoolExecutor(len(cls.BUILDS)) as pool:
+            cls.exes = list(pool.map(one, range(len(cls.BUILDS))))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_every_file_listed(self):
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            with self.subTest(cxx=cxx, flags=' '.join(flags)):
+                want = listing(self.web, leave_out=(), blocks='-DCOUTIFY_BLOCKS' in flags)
+                self.assertIsNone(difference(run_folder(exe, 'list'), want))
+
+    def test_every_file_printed_in_one_write_or_msvc_blocks(self):
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            for name, data in binary_files():
+                with self.subTest(name, cxx=cxx, flags=' '.join(flags)):
+                    printed_bytes, writes = run_folder(exe, 'print', '/' + name).rsplit(b'\nwrites:', 1)
+                    self.assertIsNone(difference(printed_bytes, data))
+                    sizes = [int(w) for w in writes.split()]
+                    if '-DCOUTIFY_BLOCKS' in flags:
+                        self.assertTrue(all(0 < s <= 60000 for s in sizes), sizes)
+                        self.assertLessEqual(len(sizes), len(data) // 59000 + 1, sizes)
+                    else:
+                        self.assertEqual(sizes, [len(data)] if data else [])
+
+    def test_lookup_by_path(self):
+        finds = [('Case.txt', 'Case.txt'), ('case.txt', 'case.txt'), ('CASE.txt', 'none'), ('/favicon.png', 'favicon.png'),
+                 ('.hidden/deep/a "b" #;$ \u00e9.txt', '.hidden/deep/a "b" #;$ \u00e9.txt'), ('', 'none'), ('/', 'none'),
+                 ('.hidden', 'none'), ('../web/Case.txt', 'none'), (os.path.join(self.web, 'Case.txt'), 'none'),
+                 ('Case.tx', 'none'), ('Case.txtx', 'none'), ('every-byte.bin.gz', 'every-byte.bin.gz')]
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            with self.subTest(cxx=cxx, flags=' '.join(flags)):
+                got = run_folder(exe, 'find', *[path for path, _ in finds]).decode().split('\n')[:-1]
+                self.assertEqual(got, [want for _, want in finds])
+
+    def test_clang_everything(self):
+        main = os.path.join(self.tmp.name, 'everything.cpp')
+        with open(main, 'w') as f:
+            f.write('#include "web.coutify.h"\nint main()\n{\n    return site::web::Print("/Case.txt") ? 0 : 1;\n}\n')
+        for std in ['c++98', 'c++11', 'c++20']:
+            with self.subTest(std):
+                p = subprocess.run([CLANGXX, f'-std={std}', '-Weverything', '-Werror', '-I',
+                                    os.path.dirname(self.sources[0]), '-o', os.devnull, main, *self.sources],
+                                   capture_output=True, timeout=WAIT)
+                self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+
+
+def run_folder(exe, *args):
+    p = subprocess.run([exe, *args], capture_output=True, timeout=WAIT)
+    assert p.returncode == 0, f'{exe} {args[0]} exits with {p.returncode}'
+    return p.stdout
+
+
 # (what, arguments, what the message says): each is refused with status 2.
 REFUSALS = [
-    ('no arguments', [], 'the first argument must be header or source'),
-    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header or source'),
+    ('no arguments', [], 'the first argument must be header, source or folder'),
+    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source or folder'),
     ('an unknown option', ['header', '-x', 'M', 'F', 'out'], 'unknown option'),
     ('-b for a header', ['header', '-b', 'F', 'out'], 'unknown option'),
+    ('-x for a page', ['source', '-x', '*.map', 'F', 'page.html', 'out'], 'unknown option'),
+    ('a folder without OUTPUT', ['folder', 'site::web', 'web'], 'folder takes NAMESPACE FOLDER OUTPUT'),
+    ('a folder to standard output', ['folder', 'site::web', 'web', '-'], "a folder's OUTPUT names files"),
+    ('no sources', ['folder', '-n', '0', 'site::web', 'web', 'out'], '-n takes a number of sources'),
+    ('an option without its value', ['folder', 'site::web', 'web', 'out', '-n'], 'folder takes NAMESPACE'),
     ('a header with a page', ['header', 'F', 'page.html', 'out'], 'header takes FUNCTION OUTPUT'),
     ('a source without a page', ['source', 'F', 'out'], 'source takes FUNCTION PAGE OUTPUT'),
     ('a header without a macro', ['header', '-i', 'x.h', 'F', 'out'], '-i goes with -e'),
@@ -262,26 +361,114 @@ class Cli(unittest.TestCase):
                     p = page_tool('header', name, os.path.join(tmp, 'x.h'))
                     self.assertEqual(p.returncode, 0, p.stderr)
 
-    def test_failures_leave_nothing_behind(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            out = os.path.join(tmp, 'page.cpp')
-            for what, args in [('a page that is a folder', ['source', 'F', tmp, out]),
-                               ('a missing page', ['source', 'F', os.path.join(tmp, 'none.html'), out])]:
-                with self.subTest(what):
-                    with open(out, 'wb') as f:
-                        f.write(b'// an older output\n')
-                    p = page_tool(*args)
-                    self.assertEqual(p.returncode, 1)
-                    self.assertTrue(p.stderr.startswith(b'coutify-page: cannot'), p.stderr)
-                    self.assertEqual(os.listdir(tmp), [])
-            # Missing folders are made; a file where a folder should be is a failure.
-            p = page_tool('header', 'F', os.path.join(tmp, 'new', 'deep', 'page.h'))
-            self.assertEqual((p.returncode, os.listdir(os.path.join(tmp, 'new', 'deep'))), (0, ['page.h']))
-            shutil.rmtree(os.path.join(tmp, 'new'))
-            with open(out, 'wb') as f:
-                f.write(b'// not a folder\n')
-            p = page_tool('header', 'F', os.path.join(out, 'page.h'))
-            self.assertEqual((p.returncode, os.listdir(tmp)), (1, ['page.cpp']))
+    def test_folders_that_cannot_be_embedded(self):
+        # (what, how the folder is made, status, what stderr says): nothing is written on a failure.
+        rows = [('no such folder', lambda web: None, 1, 'is not a folder'),
+                ('no file in it', lambda web: os.makedirs(os.path.join(web, 'empty')), 1, 'holds no file'),
+                ('a symlink back up', lambda web: os.symlink('..', os.path.join(web, 'sub', 'up')), 1,
+                 'sub/up is a symlink loop'),
+                ('a symlink to itself', lambda web: os.symlink('self', os.path.join(web, 'self')), 1,
+                 'self is a symlink loop'),
+                ('a FIFO, never opened', lambda web: os.mkfifo(os.path.join(web, 'fifo')), 0,
+                 'warning: leaving out WEB/fifo: not a regular file'),
+                ('a symlink to nothing', lambda web: os.symlink('gone', os.path.join(web, 'dangling')), 0,
+                 'warning: leaving out WEB/dangling')]
+        for what, make, status, said in rows:
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                web = os.path.join(tmp, 'web')
+                if what != 'no such folder':
+                    os.makedirs(os.path.join(web, 'sub'))
+                    if what != 'no file in it':
+                        with open(os.path.join(web, 'sub', 'page.html'), 'wb') as f:
+                            f.write(b'<p>x</p>\n')
+                    make(web)
+                out = os.path.join(tmp, 'out', 'web.coutify')
+                p = page_tool('folder', 'site::web', web, out)
+                self.assertEqual(p.returncode, status, p.stderr)
+                self.assertIn(said.replace('WEB', web).encode(), p.stderr)
+                self.assertEqual(os.path.exists(out + '.h'), status == 0)
+
+    def test_outputs_it_does_not_own(self):
+        # (what, arguments, status, what stderr says): PAGE stays as it is,
+        # and so does any OUTPUT that is not coutify-page's own.
+        own = b'// Made by coutify-page: an older output\n'
+        rows = [('page and output swapped', ['source', 'F', 'page.html.coutify.cpp', 'page.html'], 1, 'cannot open'),
+                ('the page as output', ['source', 'F', 'page.html', 'page.html'], 2, 'is the file that is read'),
+                ('the page by another path', ['source', 'F', 'page.html', 'sub/../page.html'], 2, 'is the file that is read'),
+                ('a header over the page', ['header', 'F', 'page.html'], 2, 'exists and was not made by coutify-page'),
+                ('a folder as output', ['header', 'F', 'sub'], 2, 'is a folder'),
+                ('a missing page', ['source', 'F', 'none.html', 'own.cpp'], 1, 'cannot open none.html'),
+                ('a page that is a folder', ['source', 'F', 'sub', 'own.cpp'], 1, 'cannot read sub'),
+                ('an output of its own', ['source', 'F', 'page.html', 'own.cpp'], 0, ''),
+                ('an empty output', ['source', 'F', 'page.html', 'empty.cpp'], 0, '')]
+        for what, args, status, said in rows:
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                for name, data in [('page.html', b'<p>page</p>\n'), ('own.cpp', own), ('empty.cpp', b'')]:
+                    with open(os.path.join(tmp, name), 'wb') as f:
+                        f.write(data)
+                os.mkdir(os.path.join(tmp, 'sub'))
+                p = page_tool(*args, cwd=tmp)
+                self.assertEqual(p.returncode, status, p.stderr)
+                self.assertIn(said.encode(), p.stderr)
+                with open(os.path.join(tmp, 'page.html'), 'rb') as f:
+                    self.assertEqual(f.read(), b'<p>page</p>\n')
+                with open(os.path.join(tmp, 'own.cpp'), 'rb') as f:
+                    self.assertEqual(f.read() == own, args[-1] != 'own.cpp' or status != 0)
+                self.assertEqual(sorted(os.listdir(tmp)), ['empty.cpp', 'own.cpp', 'page.html', 'sub'])
+
+    def test_special_outputs_are_written_into(self):
+        # A FIFO, and a symlink to one (as /dev/stdout is), get the bytes and
+        # stay what they are; a full device is a failure.
+        header = page_tool('header', 'F', '-').stdout
+        for what in ['a FIFO', 'a symlink to a FIFO']:
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                fifo = os.path.join(tmp, 'fifo')
+                os.mkfifo(fifo)
+                out = fifo
+                if what != 'a FIFO':
+                    out = os.path.join(tmp, 'stdout')
+                    os.symlink(fifo, out)
+                got = []
+
+                def read():
+                    with open(fifo, 'rb') as f:
+                        got.append(f.read())
+                reader = threading.Thread(target=read)
+                reader.start()
+                p = page_tool('header', 'F', out)
+                reader.join(WAIT)
+                self.assertEqual((p.returncode, got), (0, [header]), p.stderr)
+                self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+                self.assertEqual(os.path.islink(out), what != 'a FIFO')
+                self.assertEqual(sorted(os.listdir(tmp)), sorted({'fifo', os.path.basename(out)}))
+        p = page_tool('header', 'F', '/dev/full')
+        self.assertEqual(p.returncode, 1)
+        self.assertIn(b'cannot write /dev/full', p.stderr)
+        self.assertTrue(stat.S_ISCHR(os.stat('/dev/full').st_mode))
+
+    def test_a_signal_leaves_the_old_output(self):
+        for signal_number in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]:
+            with self.subTest(signal.Signals(signal_number).name), tempfile.TemporaryDirectory() as tmp:
+                out = os.path.join(tmp, 'page.cpp')
+                old = b'// Made by coutify-page: an older output\n'
+                with open(out, 'wb') as f:
+                    f.write(old)
+                p = subprocess.Popen(COMMAND + ['source', 'F', '-', out], stdin=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    p.stdin.write(b'<p>half a page</p>\n' * 10000)
+                    p.stdin.flush()
+                    deadline = time.monotonic() + WAIT
+                    while len(os.listdir(tmp)) < 2 and time.monotonic() < deadline:
+                        time.sleep(0.01)
+                    p.send_signal(signal_number)
+                    self.assertEqual(p.wait(WAIT), -signal_number)
+                finally:
+                    p.kill()
+                    p.stdin.close()
+                    p.stderr.close()
+                with open(out, 'rb') as f:
+                    self.assertEqual(f.read(), old)
+                self.assertEqual(os.listdir(tmp), ['page.cpp'])
 
     def test_a_full_device_is_a_failure(self):
         with open('/dev/full', 'wb') as full:

@@ -20,7 +20,7 @@ import typing
 import unittest
 
 from compare import difference
-from files import binary_files
+from files import binary_files, folder_files, listing
 from test_package import sh
 from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
 
@@ -98,44 +98,6 @@ def add_binary_files(top):
         f.write(b'\x1b\x60\x00\xf8 not really brotli \x00\r\n')
     os.symlink('index.html', os.path.join(web, 'home.html'))
     os.mkfifo(os.path.join(web, 'pipe'))
-
-
-def fnv64(data):
-    h = 14695981039346656037
-    for b in data:
-        h = ((h ^ b) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
-    return h
-
-
-MIMES = {'html': 'text/html', 'css': 'text/css', 'js': 'text/javascript', 'txt': 'text/plain', 'png': 'image/png',
-         'ico': 'image/vnd.microsoft.icon', 'gif': 'image/gif', 'otf': 'font/otf', 'zip': 'application/zip',
-         'gz': 'application/gzip'}
-
-
-def folder_files(web):
-    """The folder's files as coutify must find them: (path, bytes), sorted by path's bytes."""
-    found = []
-    for d, dirs, files in os.walk(web):
-        dirs[:] = [x for x in dirs if x != 'drafts']
-        for name in files:
-            path = os.path.join(d, name)
-            if name.endswith('.draft') or not os.path.isfile(path):
-                continue
-            with open(path, 'rb') as f:
-                found.append((os.path.relpath(path, web).encode(), f.read()))
-    return sorted(found)
-
-
-def listing(web):
-    """What `app list` must print for the folder."""
-    files = folder_files(web)
-    paths = {p for p, _ in files}
-    lines = []
-    for path, data in files:
-        mime = MIMES.get(path.rsplit(b'.', 1)[-1].decode(), 'application/octet-stream')
-        variants = [path + ext if path + ext in paths else b'' for ext in (b'.gz', b'.br')]
-        lines.append(b'|'.join([path, b'%d' % len(data), mime.encode(), b'"%016x"' % fnv64(data), *variants, b'1']))
-    return b''.join(line + b'\n' for line in lines)
 
 
 def objects(build):

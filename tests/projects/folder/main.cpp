@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         if (sMode == "list") {
             std::cout << file.path << '|' << file.size << '|' << file.mime << '|' << file.etag << '|'
                       << (file.gzip ? file.gzip->path : "") << '|' << (file.brotli ? file.brotli->path : "") << '|'
-                      << (file.data != nullptr && file.data[file.size] == '\0') << '\n';
+                      << (file.data != nullptr && file.data[file.size] == '\0' ? "data" : "no NUL") << '\n';
         } else if (sMode == "dump") {
             std::ofstream printed(std::string(argv[2]) + "/" + std::to_string(i) + ".printed", std::ios::binary);
             if (!site::web::Print(file.path, printed))

@@ -1,0 +1,59 @@
+// A program that reads a folder's files through what coutify-page folder
+// makes for it, into a stream that notes the size of each write. C++98 and
+// later; web.coutify.h is the folder's header, its namespace site::web.
+// Usage: folder_function list | print PATH | find PATH...
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "web.coutify.h"
+
+namespace {
+
+// Keeps what it is given and notes the size of each write.
+class WatchBuf : public std::streambuf {
+public:
+    std::string m_sHeld;
+    std::string m_sWrites;
+
+protected:
+    std::streamsize xsputn(const char *p, std::streamsize cb)
+    {
+        std::ostringstream size;
+        size << " " << cb;
+        m_sWrites += size.str();
+        m_sHeld.append(p, static_cast<std::size_t>(cb));
+        return cb;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::string sMode = argc > 1 ? argv[1] : "";
+    if (sMode == "list") {
+        // A line a file: path, size, MIME type, ETag, variants, and whether data holds the bytes with a NUL after them.
+        coutify::FileList files = site::web::Files();
+        for (coutify::FileList::iterator it = files.begin(); it != files.end(); ++it)
+            std::cout << it->path << '|' << it->size << '|' << it->mime << '|' << it->etag << '|'
+                      << (it->gzip ? it->gzip->path : "") << '|' << (it->brotli ? it->brotli->path : "") << '|'
+                      << (it->data ? (it->data[it->size] == '\0' ? "data" : "no NUL") : "blocks") << '\n';
+    } else if (sMode == "print" && argc == 3) {
+        // The bytes that Print writes, then the size of each write.
+        WatchBuf buf;
+        std::ostream out(&buf);
+        if (!site::web::Print(argv[2], out))
+            return 3;
+        std::cout << buf.m_sHeld << "\nwrites:" << buf.m_sWrites << "\n";
+    } else if (sMode == "find") {
+        for (int i = 2; i < argc; i++) {
+            const coutify::File *file = site::web::Find(argv[i]);
+            std::cout << (file ? file->path : "none") << '\n';
+        }
+    } else {
+        return 2;
+    }
+    return 0;
+}
