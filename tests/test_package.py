@@ -19,6 +19,7 @@ import tempfile
 import unittest
 import zipfile
 
+from files import folder_files
 from model import printed
 
 SOURCE = BUILD = CMAKE = CPACK = ''
@@ -418,22 +419,59 @@ class Docs(unittest.TestCase):
 
 
 class Examples(unittest.TestCase):
-    """The Make and Meson examples, each with an installed coutify on the PATH."""
+    """The Make and Meson examples, each with an installed coutify on the
+    PATH: built, run, and built again after an edit, an added and a removed
+    file, and a new coutify-page."""
+    # (folder, how it is built, the program)
+    EXAMPLES = [('make', [['make']], 'hello'), ('folder-make', [['make']], 'site'),
+                ('meson', [['meson', 'setup', 'build'], ['meson', 'compile', '-C', 'build']], 'build/hello'),
+                ('folder-meson', [['meson', 'setup', 'build'], ['meson', 'compile', '-C', 'build']], 'build/site')]
 
-    def test_make_and_meson(self):
+    def test_examples(self):
         with tempfile.TemporaryDirectory() as tmp:
             prefix = os.path.join(tmp, 'prefix')
             sh(CMAKE, '--install', BUILD, '--prefix', prefix)
             env = dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
-            for name, commands, hello in [('make', [['make']], 'hello'),
-                                          ('meson', [['meson', 'setup', 'build'], ['meson', 'compile', '-C', 'build']],
-                                           'build/hello')]:
+            for name, commands, program in self.EXAMPLES:
                 with self.subTest(name):
                     d = os.path.join(tmp, name)
                     shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
-                    for command in commands:
-                        sh(*command, cwd=d, env=env)
-                    self.assertEqual(sh(os.path.join(d, hello)).stdout, printed_file(os.path.join(d, 'page.html')))
+
+                    def build_and_run():
+                        sh(*commands[0], cwd=d, env=env)
+                        for command in commands[1:]:
+                            sh(*command, cwd=d, env=env)
+                        return sh(os.path.join(d, program)).stdout
+
+                    def want():
+                        if not name.startswith('folder'):
+                            return printed_file(os.path.join(d, 'page.html'))
+                        return b''.join(data for _, data in folder_files(os.path.join(d, 'web'), leave_out=()))
+                    self.assertEqual(build_and_run(), want(), 'first build')
+                    commands = commands[-1:]
+                    edited = os.path.join(d, 'page.html' if not name.startswith('folder') else 'web/css/site.css')
+                    age(d)
+                    with open(edited, 'ab') as f:
+                        f.write(b'<p>edited</p>\n')
+                    self.assertEqual(build_and_run(), want(), 'after an edit')
+                    if name.startswith('folder'):
+                        added = os.path.join(d, 'web', 'fonts', 'new.txt')
+                        os.makedirs(os.path.dirname(added))
+                        with open(added, 'wb') as f:
+                            f.write(b'added\n')
+                        self.assertEqual(build_and_run(), want(), 'after an added file')
+                        shutil.rmtree(os.path.dirname(added))
+                        self.assertEqual(build_and_run(), want(), 'after a removed file')
+                    # A new coutify-page runs every step again (the folder's
+                    # stamp says so where its outputs keep their bytes).
+                    made = [os.path.join(r, f) for r, _, files in os.walk(d) for f in files
+                            if f.endswith(('.coutify.cpp', '.html.h', 'coutify.h', '.stamp'))
+                            and not (name == 'folder-make' and not f.endswith('.stamp'))]
+                    self.assertTrue(made)
+                    age(d)
+                    os.utime(os.path.join(prefix, 'bin', 'coutify-page'))
+                    build_and_run()
+                    self.assertEqual([m for m in made if os.stat(m).st_mtime == AGED], [])
 
 
 class Skips(unittest.TestCase):
