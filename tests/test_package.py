@@ -292,6 +292,22 @@ class Windows(unittest.TestCase):
             self.assertEqual(ex.run(emulator=['wine']), want)
             self.assertEqual(ex.run('--via-string', emulator=['wine']), want)
 
+    def test_cross_build_against_an_install_through_a_symlink(self):
+        # The native build installed (a 64-bit package), found by a 32-bit
+        # cross build, its coutify named by a symlink in another folder.
+        with tempfile.TemporaryDirectory() as tmp:
+            prefix = os.path.join(tmp, 'prefix')
+            sh(CMAKE, '--install', os.path.dirname(os.environ['COUTIFY_NATIVE']), '--prefix', prefix)
+            os.mkdir(os.path.join(tmp, 'bin'))
+            link = os.path.join(tmp, 'bin', 'coutify')
+            os.symlink(os.path.join(prefix, 'bin', 'coutify'), link)
+            ex = Example(tmp, '--toolchain', os.path.join(SOURCE, 'cmake', 'i686-w64-mingw32.cmake'),
+                         '-Dcoutify_DIR=' + os.path.join(prefix, 'lib', 'cmake', 'coutify'),
+                         '-DCOUTIFY_EXECUTABLE=' + link, '-DCMAKE_EXE_LINKER_FLAGS=-static')
+            ex.build()
+            want = printed_file(ex.page).replace(b'\n', b'\r\n')
+            self.assertEqual(ex.run(emulator=['wine']), want)
+
     def test_a_dll_of_pages_serves_an_exe(self):
         # A DLL exports the page's bytes only through a macro: without one,
         # configure stops and names it.

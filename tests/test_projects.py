@@ -228,6 +228,23 @@ REFUSALS = [
     ('a generator expression', 'coutify_generate(TARGET app INPUT $<CONFIG>.html)', 'holds a generator expression'),
     ('two functions for one page', 'coutify_generate(TARGET app INPUT page.html FUNCTION First)\n'
      'coutify_generate(TARGET app INPUT page.html OUTPUT other.inc FUNCTION Second)', 'already declares First'),
+    ('one FUNCTION for two pages', 'coutify_generate(TARGET app INPUT page.html FUNCTION site::Print)\n'
+     'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib INPUT other.html FUNCTION site::Print)',
+     'site::Print is the name of'),
+    ('one NAMESPACE for two folders', 'coutify_generate(TARGET app FOLDER web NAMESPACE site::web)\n'
+     'coutify_generate(TARGET app FOLDER web2 NAMESPACE site::web)', 'site::web is the name of'),
+    ('two pages of one name in a folder', 'coutify_generate(TARGET app INPUT sub/page.html FUNCTION A)\n'
+     'coutify_generate(TARGET app INPUT ${CMAKE_CURRENT_BINARY_DIR}/sub/page.html FUNCTION B)',
+     'would both make sub/page.html.h'),
+    ('a FOLDER that is not there', 'coutify_generate(TARGET app FOLDER nope NAMESPACE site::web)',
+     'FOLDER nope is not a folder'),
+    ('a FOLDER without a file', 'coutify_generate(TARGET app FOLDER empty NAMESPACE site::web)',
+     'FOLDER empty holds no file'),
+    ('a FOLDER without a NAMESPACE', 'coutify_generate(TARGET app FOLDER web)', 'needs a NAMESPACE'),
+    ('a FOLDER and an INPUT', 'coutify_generate(TARGET app FOLDER web NAMESPACE w INPUT page.html)',
+     'FOLDER takes the files of a folder'),
+    ('a NAMESPACE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html NAMESPACE w)',
+     'NAMESPACE and EXCLUDE go with FOLDER'),
     ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'
      'coutify_generate(TARGET app INPUT other.html OUTPUT x.inc)', 'is made from'),
     ('an INTERFACE library', 'add_library(iface INTERFACE)\ncoutify_generate(TARGET iface INPUT page.html)',
@@ -270,7 +287,8 @@ class Projects(unittest.TestCase):
 
     def test_bad_calls_are_refused(self):
         files = {'page.html': b'p\n', 'other.html': b'o\n', 'own': b'own\n', 'own.h': b'// mine\n',
-                 'main.cpp': b'int main() {}\n'}
+                 'main.cpp': b'int main() {}\n', 'web/a.txt': b'a\n', 'web2/b.txt': b'b\n', 'sub/page.html': b's\n',
+                 'empty/': None}
         # The names that coutify-page refuses, in its words, however coutify is brought in.
         names = [(what, 'coutify_generate(TARGET app INPUT page.html FUNCTION %s%s)'
                   % (function, f' EXPORT_MACRO {macro}' if macro else ''),
@@ -288,8 +306,10 @@ class Projects(unittest.TestCase):
             top = os.path.join(tmp, f'p{i}')
             os.makedirs(top)
             for name, data in files.items():
-                with open(os.path.join(top, name), 'wb') as f:
-                    f.write(data)
+                os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+                if data is not None:
+                    with open(os.path.join(top, name), 'wb') as f:
+                        f.write(data)
             with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
                 f.write('cmake_minimum_required(VERSION 3.25)\nproject(p CXX)\n' + WAYS[way]
                         + 'add_executable(app main.cpp)\n' + body + '\n')
