@@ -126,7 +126,7 @@ function(coutify_generate)
   endif()
 
   if(NOT arg_FOLDER AND (NOT arg_FUNCTION OR arg_OUTPUT))
-    _coutify_tool(coutify COUTIFY_EXECUTABLE "" tool tool_file)
+    _coutify_page_tool()
     if(NOT arg_OUTPUT)
       set(arg_OUTPUT "${page}.inc")
     endif()
@@ -140,14 +140,13 @@ function(coutify_generate)
     get_property(made_from DIRECTORY PROPERTY "COUTIFY_INPUT_${output}")
     if(NOT made_from)
       set_property(DIRECTORY PROPERTY "COUTIFY_INPUT_${output}" "${input}")
-      # $<SEMICOLON> keeps an emulator and the program one list through the command line.
-      list(JOIN tool "$<SEMICOLON>" tool)
+      # coutify's statements, written by coutify-page, which writes a file
+      # whole or not at all, and only over a file of its own.
       add_custom_command(
         OUTPUT "${output}"
-        COMMAND "${CMAKE_COMMAND}" "-DCOUTIFY=${tool}" "-DINPUT=${input}" "-DOUTPUT=${output}"
-                -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/coutify-run.cmake"
-        DEPENDS "${input}" "${tool_file}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/coutify-run.cmake"
-        COMMENT "coutify: generating ${output_name}"
+        COMMAND ${page_tool} statements "${input}" "${output}"
+        DEPENDS "${input}" "${page_tool_file}"
+        COMMENT "coutify-page: the statements of ${output_name}"
         VERBATIM)
     elseif(NOT made_from STREQUAL input)
       message(FATAL_ERROR "coutify_generate: ${output_name} is made from ${made_from} already; "

@@ -6,6 +6,7 @@
 //   coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT
 //   coutify-page folder [-e MACRO [-i FILE]] [-x GLOB]... [-n SOURCES] [-d DEPFILE] [-s STAMP]
 //                       NAMESPACE FOLDER OUTPUT
+//   coutify-page statements PAGE OUTPUT    (coutify's statements, after a line of comment)
 // PAGE may be - for standard input, OUTPUT - for standard output. An OUTPUT
 // file is written whole or not at all, and only over a file it made.
 #include <cerrno>
@@ -406,7 +407,7 @@ const char *const ASZ_MIME[] = {
     "wav", "audio/wav", "flac", "audio/flac",
 };
 
-enum { KIND_HEADER, KIND_SOURCE, KIND_FOLDER };  // what the command line asks for
+enum { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS };  // what the command line asks for
 
 // What the command line asks for.
 struct Args {
@@ -568,6 +569,22 @@ static void PutBytes(Output *pOut, Fill *pFill)
     }
     if (pInput->iState == IN_FAILED)
         pOut->fFailed = true;
+}
+
+// Adds a line of comment, then coutify's statements for the page, each ending in CR LF.
+static void PutStatements(Output *pOut, Input *pInput)
+{
+    char szLineIn[MAX_LEN] = {};  // the builder reads past the NUL, so no byte stays undefined
+    char szHTML[HTML_LEN];
+    PutSz(pOut, SZ_MADE_BY);
+    PutSz(pOut, "statements that print a page, for a function body.\r\n");
+    for (int fEnd, fAfterCut = 0; !pOut->fFailed && (fEnd = ReadLine(pInput, szLineIn)) >= 0;
+         fAfterCut = fEnd == PIECE_CUT ? PIECE_AFTER_CUT : 0) {
+        int iLen = BuildStatement(szLineIn, fEnd | fAfterCut, szHTML);
+        szHTML[iLen] = '\r';
+        szHTML[iLen + 1] = '\n';
+        Put(pOut, szHTML, iLen + 2);
+    }
 }
 
 // The path of file i of the folder.
@@ -851,8 +868,20 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         pArgs->iKind = KIND_SOURCE;
     else if (strcmp(szKind, "folder") == 0)
         pArgs->iKind = KIND_FOLDER;
+    else if (strcmp(szKind, "statements") == 0)
+        pArgs->iKind = KIND_STATEMENTS;
     else
-        return "the first argument must be header, source or folder";
+        return "the first argument must be header, source, folder or statements";
+    if (pArgs->iKind == KIND_STATEMENTS) {
+        // coutify's own statements: no name, no option.
+        if (argc != 4)
+            return "statements takes PAGE OUTPUT";
+        pArgs->szFunction = "";
+        pArgs->szPage = argv[2];
+        pArgs->szOutput = argv[3];
+        return strcmp(pArgs->szOutput, "-") != 0 && strlen(pArgs->szOutput) + 32 > static_cast<size_t>(PATH_LEN)
+                   ? "a path is too long" : nullptr;
+    }
     bool fFolder = pArgs->iKind == KIND_FOLDER;
     int i = 2;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
@@ -1335,12 +1364,14 @@ int main(int argc, char **argv)
     if (szProblem != nullptr)
         (void)fprintf(stderr, "coutify-page: %s\n", szProblem);
     if (szProblem != nullptr
-        || NameProblem(args.iKind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true)
+        || (args.iKind != KIND_STATEMENTS
+            && NameProblem(args.iKind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
         || (args.szMacro != nullptr && NameProblem("export macro", args.szMacro, false))) {
         (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
                               "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
                               "       coutify-page folder [-e MACRO [-i FILE]] [-x GLOB]... [-n SOURCES] [-d DEPFILE]\n"
-                              "                           [-s STAMP] NAMESPACE FOLDER OUTPUT\n");
+                              "                           [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
+                              "       coutify-page statements PAGE OUTPUT\n");
         return 2;
     }
     OpenStreams();
@@ -1358,13 +1389,14 @@ int main(int argc, char **argv)
     }
 
     int fdPage = 0;
-    if (args.iKind == KIND_SOURCE && strcmp(args.szPage, "-") != 0
+    bool fReads = args.iKind == KIND_SOURCE || args.iKind == KIND_STATEMENTS;
+    if (fReads && strcmp(args.szPage, "-") != 0
         && (fdPage = open(args.szPage, O_RDONLY | O_BINARY_IF_ANY)) < 0) {
         (void)fprintf(stderr, "coutify-page: cannot open %s: %s\n", args.szPage, strerror(errno));
         return 1;
     }
     struct stat stPage;
-    bool fPage = args.iKind == KIND_SOURCE && fstat(fdPage, &stPage) == 0;
+    bool fPage = fReads && fstat(fdPage, &stPage) == 0;
     if ((szProblem = OutputProblem(args.szOutput, fPage ? &stPage : nullptr, SZ_MADE_BY)) != nullptr) {
         (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", args.szOutput, szProblem);
         return 2;
@@ -1375,7 +1407,10 @@ int main(int argc, char **argv)
         return 1;
     }
     Fill fill = { &args, &input, 0, 0, "achBlock", 0, 0, nullptr, 0, 0 };
-    PutTemplate(&out, &fill, args.iKind == KIND_SOURCE ? SZ_SOURCE : SZ_HEADER);
+    if (args.iKind == KIND_STATEMENTS)
+        PutStatements(&out, &input);
+    else
+        PutTemplate(&out, &fill, args.iKind == KIND_SOURCE ? SZ_SOURCE : SZ_HEADER);
     int iErrno = errno;
     if (input.iState == IN_FAILED) {
         out.fFailed = true;

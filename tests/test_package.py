@@ -149,38 +149,6 @@ class Install(unittest.TestCase):
                     if not found:
                         self.assertIn(b'version', p.stderr.lower())
 
-    def test_conversion_is_all_or_nothing(self):
-        # The build step, with a stand-in for coutify that writes a statement,
-        # notes what OUTPUT holds at that moment, writes another and exits.
-        with tempfile.TemporaryDirectory() as tmp:
-            fake = os.path.join(tmp, 'fake-coutify')
-            write(fake, '#!/bin/sh\nprintf \'cout << "new" << endl;\\r\\n\'\n'
-                  'cat "$WATCH" > "$SNAPSHOT" 2>/dev/null || echo absent > "$SNAPSHOT"\n'
-                  'printf \'cout << "more" << endl;\\r\\n\'\n'
-                  '[ "$STATUS" = crash ] && kill -SEGV $$\nexit "$STATUS"\n')
-            os.chmod(fake, 0o755)
-            out, snapshot, page = (os.path.join(tmp, name) for name in ['page.inc', 'snapshot', 'page.html'])
-            write(page, 'new\nmore\n')
-            old = b'cout << "old" << endl;\r\n'
-            for status, after in [(0, b'cout << "new" << endl;\r\ncout << "more" << endl;\r\n'), (1, None),
-                                  ('crash', None)]:
-                with self.subTest(status=status):
-                    with open(out, 'wb') as f:
-                        f.write(old)
-                    p = sh(CMAKE, f'-DCOUTIFY={fake}', f'-DINPUT={page}', f'-DOUTPUT={out}', '-P',
-                           os.path.join(SOURCE, 'cmake', 'coutify-run.cmake'), ok=False,
-                           env=dict(os.environ, WATCH=out, SNAPSHOT=snapshot, STATUS=str(status)))
-                    self.assertEqual(p.returncode != 0, status != 0, p.stderr)
-                    with open(snapshot, 'rb') as f:
-                        self.assertEqual(f.read(), old, 'OUTPUT changed while coutify ran')
-                    if after is None:  # a failed run leaves nothing a later build would take as good
-                        self.assertFalse(os.path.exists(out))
-                    else:
-                        with open(out, 'rb') as f:
-                            self.assertEqual(f.read(), after)
-                    self.assertEqual(sorted(os.listdir(tmp)), sorted(['fake-coutify', 'page.html', 'snapshot']
-                                                                     + (['page.inc'] if after else [])))
-
 
 class Subproject(unittest.TestCase):
     def test_fetchcontent(self):

@@ -292,8 +292,8 @@ def run_folder(exe, *args):
 
 # (what, arguments, what the message says): each is refused with status 2.
 REFUSALS = [
-    ('no arguments', [], 'the first argument must be header, source or folder'),
-    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source or folder'),
+    ('no arguments', [], 'the first argument must be header, source, folder or statements'),
+    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source, folder or statements'),
     ('an unknown option', ['header', '-x', 'M', 'F', 'out'], 'unknown option'),
     ('-b for a header', ['header', '-b', 'F', 'out'], 'unknown option'),
     ('-x for a page', ['source', '-x', '*.map', 'F', 'page.html', 'out'], 'unknown option'),
@@ -302,6 +302,7 @@ REFUSALS = [
     ('no sources', ['folder', '-n', '0', 'site::web', 'web', 'out'], '-n takes a number of sources'),
     ('an option without its value', ['folder', 'site::web', 'web', 'out', '-n'], 'folder takes NAMESPACE'),
     ('a header with a page', ['header', 'F', 'page.html', 'out'], 'header takes FUNCTION OUTPUT'),
+    ('statements with a name', ['statements', 'F', 'page.html', 'out'], 'statements takes PAGE OUTPUT'),
     ('a source without a page', ['source', 'F', 'out'], 'source takes FUNCTION PAGE OUTPUT'),
     ('a header without a macro', ['header', '-i', 'x.h', 'F', 'out'], '-i goes with -e'),
     ('a header name that ends the #include', ['header', '-e', 'M', '-i', 'x.h"\n#error', 'F', 'out'],
@@ -338,6 +339,16 @@ def name_message(function, macro, tail):
 
 
 class Cli(unittest.TestCase):
+    def test_statements_are_coutifys(self):
+        # After a line of comment, the statements coutify writes, for every input of its table.
+        for what, data, statements in CASES:
+            with self.subTest(what):
+                p = page_tool('statements', '-', '-', input=data)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                first, rest = p.stdout.split(b'\r\n', 1)
+                self.assertTrue(first.startswith(b'// Made by coutify-page: '), first)
+                self.assertIsNone(difference(rest, statements))
+
     def test_bad_command_lines_are_refused(self):
         with tempfile.TemporaryDirectory() as tmp:
             for what, args, message in REFUSALS:
@@ -396,6 +407,8 @@ class Cli(unittest.TestCase):
                 ('the page as output', ['source', 'F', 'page.html', 'page.html'], 2, 'is the file that is read'),
                 ('the page by another path', ['source', 'F', 'page.html', 'sub/../page.html'], 2, 'is the file that is read'),
                 ('a header over the page', ['header', 'F', 'page.html'], 2, 'exists and was not made by coutify-page'),
+                ('statements over the page', ['statements', 'page.html', 'page.html'], 2, 'is the file that is read'),
+                ('statements over an output of its own', ['statements', 'page.html', 'own.cpp'], 0, ''),
                 ('a folder as output', ['header', 'F', 'sub'], 2, 'is a folder'),
                 ('a missing page', ['source', 'F', 'none.html', 'own.cpp'], 1, 'cannot open none.html'),
                 ('a page that is a folder', ['source', 'F', 'sub', 'own.cpp'], 1, 'cannot read sub'),
