@@ -553,7 +553,7 @@ int main()
             cbAll += map.find(s)->second->size;
     auto mapped = std::chrono::steady_clock::now();
     double n = double(cRounds) * double(asPaths.size());
-    std::printf("%.1f %.1f %.1f %lu\n", std::chrono::duration<double, std::nano>(found - start).count() / n,
+    std::printf("%.1f %.1f %.1f %lu\\n", std::chrono::duration<double, std::nano>(found - start).count() / n,
                 std::chrono::duration<double, std::micro>(built - found).count(),
                 std::chrono::duration<double, std::nano>(mapped - built).count() / n, cbAll);
 }
@@ -628,8 +628,8 @@ def folder_times():
         f.write(LOOKUP)
     made = os.path.join(work, 'build', 'coutify-page')
     sources = [os.path.join(made, n) for n in os.listdir(made) if n.endswith('.cpp')]
-    sh('g++', '-std=c++17', '-O2', '-I', made, '-o', os.path.join(work, 'lookup'), os.path.join(work, 'lookup.cpp'),
-       *sources)
+    subprocess.run(['g++', '-std=c++17', '-O2', '-I', made, '-o', os.path.join(work, 'lookup'),
+                    os.path.join(work, 'lookup.cpp'), *sources], check=True)
     runs = [subprocess.run([os.path.join(work, 'lookup')], capture_output=True, check=True, text=True).stdout.split()
             for _ in range(5)]
     result['lookup'] = [sorted(float(r[i]) for r in runs)[2] for i in range(3)]

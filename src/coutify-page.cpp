@@ -347,7 +347,7 @@ const ::coutify::File *Find(const char *path)
 // One of a folder's sources: the bytes of the files that hash to it. It
 // includes nothing.
 const char SZ_FOLDER_SOURCE[] = R"(// Made by coutify-page: the bytes of some files of @FUNCTION@.
-// Like the files, they carry no license of coutify's.
+// Like the files, they carry no license of coutify's. Inputs: @INPUTS@
 // NOLINTBEGIN
 #if defined(__clang__)
 #pragma clang diagnostic ignored "-Woverlength-strings"
@@ -670,6 +670,58 @@ static bool PutRecords(Output *pOut, Fill *pFill)
     return true;
 }
 
+// A hash of what a folder's source is made from, but for its files' bytes:
+// this coutify-page's templates, and its files' paths and variants.
+static unsigned long long SourceInputs(const Folder *pFolder, long iSource)
+{
+    unsigned long long iHash = Hash(COUTIFY_VERSION, strlen(COUTIFY_VERSION));
+    for (const char *sz : { SZ_FOLDER_SOURCE, SZ_RECORD, SZ_FILE_TYPE, SZ_CUT })
+        iHash = Hash(sz, strlen(sz), iHash);
+    for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++) {
+        const char *szPath = FilePath(pFolder, pFolder->aiBySource[i]);
+        iHash = Hash(szPath, strlen(szPath) + 1, iHash);
+        for (const char *szExtension : { ".gz", ".br" })
+            iHash = Hash(FindFile(pFolder, szPath, szExtension) >= 0 ? "+" : "-", 1, iHash);
+    }
+    return iHash;
+}
+
+// A file's time of last change, in nanoseconds where the system keeps them.
+static long long ChangeTime(const struct stat *pst)
+{
+#if defined(__linux__)
+    return static_cast<long long>(pst->st_mtim.tv_sec) * 1000000000LL + pst->st_mtim.tv_nsec;
+#else
+    return static_cast<long long>(pst->st_mtime) * 1000000000LL;
+#endif
+}
+
+// True when the folder's source szOutput is up to date: made from the same
+// inputs, and later than each of its files changed.
+static bool IsUpToDate(const Args *pArgs, const Folder *pFolder, long iSource, const char *szOutput)
+{
+    char achHead[512] = {};
+    char szInputs[64];
+    struct stat st;
+    int fd = open(szOutput, O_RDONLY | O_BINARY_IF_ANY);
+    if (fd < 0)
+        return false;
+    long cb = read(fd, achHead, static_cast<unsigned>(sizeof achHead - 1));
+    bool fGood = fstat(fd, &st) == 0 && cb > 0;
+    (void)close(fd);
+    (void)snprintf(szInputs, sizeof szInputs, "Inputs: %016llx\n", SourceInputs(pFolder, iSource));
+    if (!fGood || strstr(achHead, szInputs) == nullptr)
+        return false;
+    long long iMade = ChangeTime(&st);
+    char szPath[PATH_LEN];
+    for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++) {
+        (void)snprintf(szPath, sizeof szPath, "%s/%s", pArgs->szPage, FilePath(pFolder, pFolder->aiBySource[i]));
+        if (stat(szPath, &st) != 0 || ChangeTime(&st) >= iMade)
+            return false;
+    }
+    return true;
+}
+
 // Adds the value of the slot named by the cb bytes at pName.
 static void PutSlot(Output *pOut, Fill *pFill, const char *pName, int cb)
 {
@@ -772,6 +824,8 @@ static void PutSlot(Output *pOut, Fill *pFill, const char *pName, int cb)
             PutRecordName(pOut, FilePath(pFolder, i));
             PutSz(pOut, IS_SLOT("DECLARATIONS") ? ";" : ",");
         }
+    } else if (IS_SLOT("INPUTS")) {
+        PutNumber(pOut, SourceInputs(pFolder, pFill->iSource), 16);
     } else if (IS_SLOT("RECORDS")) {
         if (!PutRecords(pOut, pFill))
             pOut->fFailed = true;
@@ -1325,7 +1379,8 @@ static int WriteFolder(const Args *pArgs, const Folder *pFolder)
         }
     }
     for (long i = 0; FolderOutput(pArgs, i, szName); i++) {
-        if (szName[0] == '\0')
+        // With a stamp, the build knows the step ran: a source whose files did not change stays as it is.
+        if (szName[0] == '\0' || (i >= 4 && pArgs->szStamp != nullptr && IsUpToDate(pArgs, pFolder, i - 4, szName)))
             continue;
         if (!OpenOutput(&out, szName)) {
             (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", szName, strerror(errno));
