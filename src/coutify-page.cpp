@@ -706,7 +706,7 @@ static bool IsUpToDate(const Args *pArgs, const Folder *pFolder, long iSource, c
     int fd = open(szOutput, O_RDONLY | O_BINARY_IF_ANY);
     if (fd < 0)
         return false;
-    long cb = read(fd, achHead, static_cast<unsigned>(sizeof achHead - 1));
+    long cb = ReadIn(fd, achHead, static_cast<int>(sizeof achHead) - 1);
     bool fGood = fstat(fd, &st) == 0 && cb > 0;
     (void)close(fd);
     (void)snprintf(szInputs, sizeof szInputs, "Inputs: %016llx\n", SourceInputs(pFolder, iSource));
@@ -1010,19 +1010,36 @@ static void MakeFolders(const char *szOutput)
     }
 }
 
-// Null when szOutput may be written, else why not: it is the input itself,
-// a folder, or a file of someone else's. szFirst is what a file of its own begins with.
-static const char *OutputProblem(const char *szOutput, const struct stat *pstInput, const char *szFirst)
+// True when the file open as fd is the file at szPath, whatever the path.
+static bool IsSameFile(int fd, const char *szPath)
+{
+#ifdef _WIN32
+    BY_HANDLE_FILE_INFORMATION infoA, infoB;
+    HANDLE hPath = CreateFileA(szPath, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (hPath == INVALID_HANDLE_VALUE)
+        return false;
+    bool fSame = GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &infoA)
+                 && GetFileInformationByHandle(hPath, &infoB) && infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber
+                 && infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
+    (void)CloseHandle(hPath);
+    return fSame;
+#else
+    struct stat stA, stB;
+    return fstat(fd, &stA) == 0 && stat(szPath, &stB) == 0 && stA.st_dev == stB.st_dev && stA.st_ino == stB.st_ino;
+#endif
+}
+
+// Null when szOutput may be written, else why not: it is the input open as
+// fdInput (-1 for none), a folder, or a file of someone else's. szFirst is
+// what a file of its own begins with.
+static const char *OutputProblem(const char *szOutput, int fdInput, const char *szFirst)
 {
     struct stat st;
     if (strcmp(szOutput, "-") == 0 || stat(szOutput, &st) != 0)
         return nullptr;
-#ifndef _WIN32
-    if (pstInput != nullptr && st.st_dev == pstInput->st_dev && st.st_ino == pstInput->st_ino)
+    if (fdInput >= 0 && IsSameFile(fdInput, szOutput))
         return "is the file that is read; name another OUTPUT";
-#else
-    (void)pstInput;
-#endif
     if (S_ISDIR(st.st_mode))
         return "is a folder; name a file";
     if (!S_ISREG(st.st_mode) || st.st_size == 0)
@@ -1033,7 +1050,7 @@ static const char *OutputProblem(const char *szOutput, const struct stat *pstInp
     int fd = open(szOutput, O_RDONLY | O_BINARY_IF_ANY);
     long cbRead = -1;
     if (fd >= 0)
-        cbRead = read(fd, achFirst, static_cast<unsigned>(cbFirst));
+        cbRead = ReadIn(fd, achFirst, static_cast<int>(cbFirst));
     if (fd >= 0)
         (void)close(fd);
     if (cbRead == static_cast<long>(cbFirst) && memcmp(achFirst, szFirst, cbFirst) == 0)
@@ -1083,8 +1100,8 @@ static bool SameBytes(const char *szA, const char *szB)
     int fdA = open(szA, O_RDONLY | O_BINARY_IF_ANY), fdB = open(szB, O_RDONLY | O_BINARY_IF_ANY);
     bool fSame = fdA >= 0 && fdB >= 0;
     while (fSame) {
-        long cbA = read(fdA, achA, static_cast<unsigned>(sizeof achA));
-        long cbB = read(fdB, achB, static_cast<unsigned>(sizeof achB));
+        long cbA = ReadIn(fdA, achA, OUT_LEN);
+        long cbB = ReadIn(fdB, achB, OUT_LEN);
         fSame = cbA == cbB && cbA >= 0 && memcmp(achA, achB, static_cast<size_t>(cbA)) == 0;
         if (cbA <= 0)
             break;
@@ -1372,7 +1389,7 @@ static int WriteFolder(const Args *pArgs, const Folder *pFolder)
     (void)FolderOutput(pArgs, pArgs->szStamp != nullptr ? 3 : 0, szTarget);
     // None is written until all may be.
     for (long i = 0; FolderOutput(pArgs, i, szName); i++) {
-        const char *szProblem = szName[0] != '\0' ? OutputProblem(szName, nullptr, i == 2 ? szTarget : SZ_MADE_BY) : nullptr;
+        const char *szProblem = szName[0] != '\0' ? OutputProblem(szName, -1, i == 2 ? szTarget : SZ_MADE_BY) : nullptr;
         if (szProblem != nullptr) {
             (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", szName, szProblem);
             return 2;
@@ -1450,9 +1467,7 @@ int main(int argc, char **argv)
         (void)fprintf(stderr, "coutify-page: cannot open %s: %s\n", args.szPage, strerror(errno));
         return 1;
     }
-    struct stat stPage;
-    bool fPage = fReads && fstat(fdPage, &stPage) == 0;
-    if ((szProblem = OutputProblem(args.szOutput, fPage ? &stPage : nullptr, SZ_MADE_BY)) != nullptr) {
+    if ((szProblem = OutputProblem(args.szOutput, fReads ? fdPage : -1, SZ_MADE_BY)) != nullptr) {
         (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", args.szOutput, szProblem);
         return 2;
     }

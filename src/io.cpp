@@ -51,8 +51,7 @@ static bool CanRetry(int fd, short iEvents)
 }
 #endif
 
-// Reads up to cb bytes of fd; returns the count, 0 at the end, -1 on failure.
-static long ReadIn(int fd, char *pBuf, int cb)
+long ReadIn(int fd, char *pBuf, int cb)
 {
 #ifdef _WIN32
     return _read(fd, pBuf, static_cast<unsigned>(cb));

@@ -32,6 +32,9 @@ int ReadLine(Input *pInput, char *szLineIn);
 // Reads the bytes up to and with the next line feed into pBuf, at most cbMax; returns their count, 0 at the end.
 int ReadChunk(Input *pInput, char *pBuf, int cbMax);
 
+// Reads up to cb bytes of fd, retrying interrupted reads; returns the count, 0 at the end, -1 on failure.
+long ReadIn(int fd, char *pBuf, int cb);
+
 // Writes all cb > 0 bytes of pBuf to fd, retrying short and interrupted writes; false when that failed.
 bool WriteOut(int fd, const char *pBuf, int cb);
 
