@@ -1032,7 +1032,7 @@ static bool IsSameFile(int fd, const char *szPath)
 
 // Null when szOutput may be written, else why not: it is the input open as
 // fdInput (-1 for none), a folder, or a file of someone else's. szFirst is
-// what a file of its own begins with.
+// what a file of its own begins with; null for a depfile.
 static const char *OutputProblem(const char *szOutput, int fdInput, const char *szFirst)
 {
     struct stat st;
@@ -1044,16 +1044,20 @@ static const char *OutputProblem(const char *szOutput, int fdInput, const char *
         return "is a folder; name a file";
     if (!S_ISREG(st.st_mode) || st.st_size == 0)
         return nullptr;
-    // A file of its own begins with szFirst; a file of someone else's stays as it is.
-    char achFirst[64] = {};
-    size_t cbFirst = strlen(szFirst);
+    // A file of its own begins with szFirst, or, with no szFirst, is a
+    // depfile, whose first line ends ": \"; a file of someone else's stays as it is.
+    char achFirst[PATH_LEN + 8] = {};
+    size_t cbFirst = szFirst != nullptr ? strlen(szFirst) : sizeof achFirst - 1;
     int fd = open(szOutput, O_RDONLY | O_BINARY_IF_ANY);
     long cbRead = -1;
     if (fd >= 0)
         cbRead = ReadIn(fd, achFirst, static_cast<int>(cbFirst));
     if (fd >= 0)
         (void)close(fd);
-    if (cbRead == static_cast<long>(cbFirst) && memcmp(achFirst, szFirst, cbFirst) == 0)
+    if (szFirst != nullptr && cbRead == static_cast<long>(cbFirst) && memcmp(achFirst, szFirst, cbFirst) == 0)
+        return nullptr;
+    const char *pLf = szFirst == nullptr && cbRead > 0 ? strchr(achFirst, '\n') : nullptr;
+    if (pLf != nullptr && pLf - achFirst >= 3 && memcmp(pLf - 3, ": \\", 3) == 0)
         return nullptr;
     return "exists and was not made by coutify-page; remove it, or name another OUTPUT";
 }
@@ -1389,7 +1393,7 @@ static int WriteFolder(const Args *pArgs, const Folder *pFolder)
     (void)FolderOutput(pArgs, pArgs->szStamp != nullptr ? 3 : 0, szTarget);
     // None is written until all may be.
     for (long i = 0; FolderOutput(pArgs, i, szName); i++) {
-        const char *szProblem = szName[0] != '\0' ? OutputProblem(szName, -1, i == 2 ? szTarget : SZ_MADE_BY) : nullptr;
+        const char *szProblem = szName[0] != '\0' ? OutputProblem(szName, -1, i == 2 ? nullptr : SZ_MADE_BY) : nullptr;
         if (szProblem != nullptr) {
             (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", szName, szProblem);
             return 2;
