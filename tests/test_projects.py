@@ -189,6 +189,7 @@ CASES = [
     Case('installed-library', checks=(consumer_of_the_install,)),
     Case('old-consumer'),
     Case('alias-and-object-library'),
+    Case('clang-tidy-strict', compilers=('clang++',)),
     Case('folder', generators=('Unix Makefiles', 'Ninja', 'Ninja Multi-Config'), setup=add_binary_files,
          checks=(folder_round_trip,)),
 ]
