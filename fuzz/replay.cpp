@@ -36,6 +36,6 @@ int main(int argc, char **argv)
         }
         closedir(pDir);
     }
-    printf("%d passed, 0 failed\n", cInputs);
+    printf("replayed %d inputs\n", cInputs);
     return cInputs > 0 ? 0 : 1;
 }

@@ -87,7 +87,8 @@ def main():
                     print(f'stream {n} ({len(data)} bytes, {how}): status {status}, output differs '
                           f'from the model at byte {next((k for k, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))}'
                           f'\n  input: {data[:200]!r}...')
-    print(f'{2 * streams - failures} passed, {failures} failed')
+    if failures:
+        print(f'{failures} of {2 * streams} runs differ from the model')
     return 1 if failures else 0
 
 

@@ -6,7 +6,6 @@ the .deb, .tar.gz and Windows packages.
 Usage: test_package.py GROUP SOURCE_DIR BUILD_DIR CMAKE CPACK
 """
 import gzip
-import json
 import os
 import re
 import shutil
@@ -411,65 +410,70 @@ class Examples(unittest.TestCase):
                 ('meson', [['meson', 'setup', 'build'], ['meson', 'compile', '-C', 'build']], 'build/hello'),
                 ('folder-meson', [['meson', 'setup', 'build'], ['meson', 'compile', '-C', 'build']], 'build/site')]
 
-    def test_examples(self):
+    def check_example(self, name, commands, program):
         with tempfile.TemporaryDirectory() as tmp:
             prefix = os.path.join(tmp, 'prefix')
             sh(CMAKE, '--install', BUILD, '--prefix', prefix)
             env = dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
-            for name, commands, program in self.EXAMPLES:
-                with self.subTest(name):
-                    d = os.path.join(tmp, name)
-                    shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
+            d = os.path.join(tmp, name)
+            shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
 
-                    def build_and_run():
-                        sh(*commands[0], cwd=d, env=env)
-                        for command in commands[1:]:
-                            sh(*command, cwd=d, env=env)
-                        return sh(os.path.join(d, program)).stdout
+            def build_and_run():
+                sh(*commands[0], cwd=d, env=env)
+                for command in commands[1:]:
+                    sh(*command, cwd=d, env=env)
+                return sh(os.path.join(d, program)).stdout
 
-                    def want():
-                        if not name.startswith('folder'):
-                            return printed_file(os.path.join(d, 'page.html'))
-                        return b''.join(data for _, data in folder_files(os.path.join(d, 'web'), leave_out=()))
-                    self.assertEqual(build_and_run(), want(), 'first build')
-                    commands = commands[-1:]
-                    edited = os.path.join(d, 'page.html' if not name.startswith('folder') else 'web/css/site.css')
-                    age(d)
-                    with open(edited, 'ab') as f:
-                        f.write(b'<p>edited</p>\n')
-                    self.assertEqual(build_and_run(), want(), 'after an edit')
-                    if name.startswith('folder'):
-                        added = os.path.join(d, 'web', 'fonts', 'new.txt')
-                        os.makedirs(os.path.dirname(added))
-                        with open(added, 'wb') as f:
-                            f.write(b'added\n')
-                        self.assertEqual(build_and_run(), want(), 'after an added file')
-                        shutil.rmtree(os.path.dirname(added))
-                        self.assertEqual(build_and_run(), want(), 'after a removed file')
-                    # A new coutify-page runs every step again (the folder's
-                    # stamp says so where its outputs keep their bytes).
-                    made = [os.path.join(r, f) for r, _, files in os.walk(d) for f in files
-                            if f.endswith(('.coutify.cpp', '.html.h', 'coutify.h', '.stamp'))
-                            and not (name == 'folder-make' and not f.endswith('.stamp'))]
-                    self.assertTrue(made)
-                    age(d)
-                    os.utime(os.path.join(prefix, 'bin', 'coutify-page'))
-                    build_and_run()
-                    self.assertEqual([m for m in made if os.stat(m).st_mtime == AGED], [])
+            def want():
+                if not name.startswith('folder'):
+                    return printed_file(os.path.join(d, 'page.html'))
+                return b''.join(data for _, data in folder_files(os.path.join(d, 'web'), leave_out=()))
+            self.assertEqual(build_and_run(), want(), 'first build')
+            commands = commands[-1:]
+            edited = os.path.join(d, 'page.html' if not name.startswith('folder') else 'web/css/site.css')
+            age(d)
+            with open(edited, 'ab') as f:
+                f.write(b'<p>edited</p>\n')
+            self.assertEqual(build_and_run(), want(), 'after an edit')
+            if name.startswith('folder'):
+                added = os.path.join(d, 'web', 'fonts', 'new.txt')
+                os.makedirs(os.path.dirname(added))
+                with open(added, 'wb') as f:
+                    f.write(b'added\n')
+                self.assertEqual(build_and_run(), want(), 'after an added file')
+                shutil.rmtree(os.path.dirname(added))
+                self.assertEqual(build_and_run(), want(), 'after a removed file')
+            # A new coutify-page runs every step again (the folder's
+            # stamp says so where its outputs keep their bytes).
+            made = [os.path.join(r, f) for r, _, files in os.walk(d) for f in files
+                    if f.endswith(('.coutify.cpp', '.html.h', 'coutify.h', '.stamp'))
+                    and not (name == 'folder-make' and not f.endswith('.stamp'))]
+            self.assertTrue(made)
+            age(d)
+            os.utime(os.path.join(prefix, 'bin', 'coutify-page'))
+            build_and_run()
+            self.assertEqual([m for m in made if os.stat(m).st_mtime == AGED], [])
+
+
+for _example in Examples.EXAMPLES:
+    setattr(Examples, 'test_' + _example[0], lambda self, e=_example: self.check_example(*e))
 
 
 class Skips(unittest.TestCase):
-    def test_a_missing_tool_skips_its_test_and_names_it(self):
-        # The lintian test as CTest runs it, with a PATH that has no lintian.
+    def test_a_missing_tool_is_reported_by_name(self):
+        # What a user without lintian sees: ctest says the test was skipped,
+        # and the test says what to install.
         ctest = os.path.join(os.path.dirname(CMAKE), 'ctest')
-        info = json.loads(sh(ctest, '--test-dir', BUILD, '--show-only=json-v1', '-R', '^package.Lintian$').stdout)
-        test, = info['tests']
-        self.assertIn({'name': 'SKIP_RETURN_CODE', 'value': 77}, test['properties'])
-        # This interpreter in place of the configured one, which may itself need the PATH.
         with tempfile.TemporaryDirectory() as tmp:
-            p = subprocess.run([sys.executable] + test['command'][1:], env=dict(os.environ, PATH=tmp),
-                               capture_output=True, timeout=WAIT)
-        self.assertEqual(p.returncode, 77)
+            # Every program of the PATH but lintian.
+            for d in reversed(os.environ['PATH'].split(os.pathsep)):
+                for name in os.listdir(d) if os.path.isdir(d) else []:
+                    if name != 'lintian':
+                        if os.path.lexists(os.path.join(tmp, name)):
+                            os.remove(os.path.join(tmp, name))
+                        os.symlink(os.path.join(d, name), os.path.join(tmp, name))
+            p = sh(ctest, '--test-dir', BUILD, '-V', '-R', '^package.Lintian$', env=dict(os.environ, PATH=tmp))
+        self.assertRegex(p.stdout, rb'package\.Lintian \.+\*+Skipped')
         self.assertIn(b'skipped: needs lintian (Debian: lintian)', p.stdout)
 
 

@@ -6,9 +6,10 @@ each program of the build prints. Each is built with the generators and
 compilers its row names, against a staging install of the build under test;
 some rows add checks of their own. Calls that must be refused are a table too.
 
-Usage: test_projects.py SOURCE_DIR BUILD_DIR CMAKE CPACK
+Usage: test_projects.py --list, for the names of its rows, then
+test_projects.py ROW SOURCE_DIR BUILD_DIR CMAKE PREFIX for one, PREFIX being
+a staging install of the build.
 """
-import concurrent.futures
 import dataclasses
 import gzip
 import os
@@ -26,7 +27,7 @@ from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
 
 SOURCE = BUILD = CMAKE = ''
 HERE = os.path.dirname(os.path.abspath(__file__))
-PREFIX = ''  # the staging install, made once
+PREFIX = ''  # the staging install, made once for all rows
 
 
 def build_flags():
@@ -269,58 +270,56 @@ WAYS = {
 
 
 class Projects(unittest.TestCase):
-    def test_projects_build_and_print_their_pages(self):
-        jobs = [(case, generator, cxx) for case in CASES for generator in case.generators for cxx in case.compilers]
-        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(4) as pool:
-            dirs = [os.path.join(tmp, str(i)) for i in range(len(jobs))]
-            builds = [pool.submit(build_case, d, *job) for d, job in zip(dirs, jobs)]
-            for (case, generator, cxx), future in zip(jobs, builds):
-                with self.subTest(case.folder, generator=generator, cxx=cxx):
-                    top, build = future.result()
-                    expected = os.path.join(HERE, 'projects', case.folder, 'expected')
-                    for d, _, files in os.walk(expected):
-                        for name in files:
-                            program = os.path.relpath(os.path.join(d, name), expected)
-                            with open(os.path.join(d, name), 'rb') as f:
-                                self.assertEqual(sh(os.path.join(build, program)).stdout, f.read(), program)
-                    for check in case.checks:
-                        check(self, top, build, expected)
+    """One row of the table (ROW), or the refusals under one way of bringing coutify in (WAY)."""
+    ROW = None
+    WAY = None
+
+    def test_the_project_builds_and_prints_its_pages(self):
+        if self.ROW is None:
+            self.skipTest('no row given')
+        case, generator, cxx = self.ROW
+        with tempfile.TemporaryDirectory() as tmp:
+            top, build = build_case(tmp, case, generator, cxx)
+            expected = os.path.join(HERE, 'projects', case.folder, 'expected')
+            for d, _, files in os.walk(expected):
+                for name in files:
+                    program = os.path.relpath(os.path.join(d, name), expected)
+                    with open(os.path.join(d, name), 'rb') as f:
+                        self.assertIsNone(difference(sh(os.path.join(build, program)).stdout, f.read()), program)
+            for check in case.checks:
+                check(self, top, build, expected)
 
     def test_bad_calls_are_refused(self):
+        if self.WAY is None:
+            self.skipTest('no way given')
         files = {'page.html': b'p\n', 'other.html': b'o\n', 'own': b'own\n', 'own.h': b'// mine\n',
                  'main.cpp': b'int main() {}\n', 'web/a.txt': b'a\n', 'web2/b.txt': b'b\n', 'sub/page.html': b's\n',
                  'empty/': None}
         # The names that coutify-page refuses, in its words, however coutify is brought in.
-        names = [(what, 'coutify_generate(TARGET app INPUT page.html FUNCTION %s%s)'
-                  % (function, f' EXPORT_MACRO {macro}' if macro else ''),
-                  'coutify_generate: ' + name_message(function, macro, tail))
-                 for what, function, macro, tail in NAME_REFUSALS]
-        # And takes the names that only look like those.
-        files.update({f'good{i}.html': b'g\n' for i in range(len(GOOD_NAMES))})
-        good = ''.join(f'coutify_generate(TARGET app INPUT good{i}.html FUNCTION {name})\n'
-                       for i, name in enumerate(GOOD_NAMES))
-        rows = [(way, row) for row in REFUSALS for way in ['find_package']] \
-            + [(way, row) for row in names for way in WAYS] \
-            + [('find_package', ('names that look like refused ones', good, None))]
-
-        def configure(i, way, body):
-            top = os.path.join(tmp, f'p{i}')
-            os.makedirs(top)
-            for name, data in files.items():
-                os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
-                if data is not None:
-                    with open(os.path.join(top, name), 'wb') as f:
-                        f.write(data)
-            with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
-                f.write('cmake_minimum_required(VERSION 3.25)\nproject(p CXX)\n' + WAYS[way]
-                        + 'add_executable(app main.cpp)\n' + body + '\n')
-            return sh(CMAKE, '-S', top, '-B', os.path.join(tmp, f'b{i}'), '-DCMAKE_PREFIX_PATH=' + PREFIX,
-                      '-DCOUTIFY_SOURCE=' + SOURCE, ok=False)
-        with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(8) as pool:
-            results = list(pool.map(configure, range(len(rows)), [way for way, _ in rows],
-                                    [body for _, (_, body, _) in rows]))
-            for (way, (what, _, message)), p in zip(rows, results):
-                with self.subTest(what, way=way):
+        rows = [(what, 'coutify_generate(TARGET app INPUT page.html FUNCTION %s%s)'
+                 % (function, f' EXPORT_MACRO {macro}' if macro else ''),
+                 'coutify_generate: ' + name_message(function, macro, tail))
+                for what, function, macro, tail in NAME_REFUSALS]
+        if self.WAY == 'find_package':
+            # And takes the names that only look like those; the other refusals once.
+            files.update({f'good{i}.html': b'g\n' for i in range(len(GOOD_NAMES))})
+            good = ''.join(f'coutify_generate(TARGET app INPUT good{i}.html FUNCTION {name})\n'
+                           for i, name in enumerate(GOOD_NAMES))
+            rows += REFUSALS + [('names that look like refused ones', good, None)]
+        with tempfile.TemporaryDirectory() as tmp:
+            for i, (what, body, message) in enumerate(rows):
+                with self.subTest(what):
+                    top = os.path.join(tmp, f'p{i}')
+                    for name, data in files.items():
+                        os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+                        if data is not None:
+                            with open(os.path.join(top, name), 'wb') as f:
+                                f.write(data)
+                    with open(os.path.join(top, 'CMakeLists.txt'), 'w') as f:
+                        f.write('cmake_minimum_required(VERSION 3.25)\nproject(p CXX)\n' + WAYS[self.WAY]
+                                + 'add_executable(app main.cpp)\n' + body + '\n')
+                    p = sh(CMAKE, '-S', top, '-B', os.path.join(tmp, f'b{i}'), '-DCMAKE_PREFIX_PATH=' + PREFIX,
+                           '-DCOUTIFY_SOURCE=' + SOURCE, ok=False)
                     if message is None:
                         self.assertEqual(p.returncode, 0, p.stderr)
                         continue
@@ -328,9 +327,22 @@ class Projects(unittest.TestCase):
                     self.assertIn(message.encode(), p.stderr.replace(b'\n  ', b' '))
 
 
+def row_names():
+    """The CTest name of each row of the table: case.generator.compiler."""
+    return [f'{case.folder}.{generator.replace(" ", "-")}.{cxx}'
+            for case in CASES for generator in case.generators for cxx in case.compilers]
+
+
 if __name__ == '__main__':
-    SOURCE, BUILD, CMAKE = sys.argv[1:4]
-    with tempfile.TemporaryDirectory() as staging:
-        PREFIX = os.path.join(staging, 'prefix')
-        sh(CMAKE, '--install', BUILD, '--prefix', PREFIX)
-        unittest.main(argv=[sys.argv[0], '-v'])
+    if sys.argv[1] == '--list':
+        print('\n'.join(row_names() + [f'refusals.{way}' for way in WAYS]))
+        sys.exit(0)
+    name, SOURCE, BUILD, CMAKE, PREFIX = sys.argv[1:6]
+    if name.startswith('refusals.'):
+        Projects.WAY = name.split('.', 1)[1]
+        test = 'Projects.test_bad_calls_are_refused'
+    else:
+        Projects.ROW = [(case, generator, cxx) for case in CASES for generator in case.generators
+                        for cxx in case.compilers][row_names().index(name)]
+        test = 'Projects.test_the_project_builds_and_prints_its_pages'
+    unittest.main(argv=[sys.argv[0], '-v', test])

@@ -2,8 +2,8 @@
 """Round trip: the statements made from a page, compiled into a function body,
 and the page function that coutify-page makes from it, compiled by real
 compilers in several modes and source charsets, print the page back byte for
-byte. Usage: test_roundtrip.py GXX CLANGXX COUTIFY_PAGE -- COMMAND..."""
-import concurrent.futures
+byte. Usage: test_roundtrip.py --list, for the names of its rows, then
+test_roundtrip.py ROW GXX CLANGXX COUTIFY_PAGE -- COMMAND... for one row."""
 import os
 import subprocess
 import sys
@@ -108,23 +108,28 @@ def check(tmp, n, page, cxx, flags, form, command, page_tool):
     return difference(run.stdout, data if form == 'binary' else printed(data))
 
 
+def row_name(n, page, cxx, flags, form):
+    """A row's CTest name: its number, page, compiler, form and flags."""
+    slug = '-'.join(f.lstrip('-').split('=')[-1] for f in flags if not f.startswith('-W'))
+    return f'{n:02}.{os.path.basename(page)}.{cxx}{"." + slug if slug else ""}{"." + form if form else ""}'
+
+
 def main():
+    if sys.argv[1] == '--list':
+        print('\n'.join(row_name(n, page, cxx, flags, form[0] if form else '')
+                        for n, (page, cxx, flags, *form) in enumerate(BUILDS)))
+        return 0
     i = sys.argv.index('--')
-    compilers = {'g++': sys.argv[1], 'clang++': sys.argv[2]}
-    page_tool = sys.argv[3]
+    n = int(sys.argv[1].split('.')[0])
+    compilers = {'g++': sys.argv[2], 'clang++': sys.argv[3]}
+    page_tool = sys.argv[4]
     command = sys.argv[i + 1:]
-    with tempfile.TemporaryDirectory() as tmp, concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-        jobs = [pool.submit(check, tmp, n, page, compilers[cxx], flags, form[0] if form else 'statements',
-                            command, page_tool)
-                for n, (page, cxx, flags, *form) in enumerate(BUILDS)]
-        failures = 0
-        for (page, cxx, flags, *form), job in zip(BUILDS, jobs):
-            what = f'{page}{", the function" if form else ""}{" of its bytes" if form == ["binary"] else ""}, {cxx} {" ".join(flags)}'
-            error = job.result()
-            print(f'{what}: {error or "prints the page"}')
-            failures += error is not None
-    print(f'{len(BUILDS) - failures} passed, {failures} failed')
-    return 1 if failures else 0
+    page, cxx, flags, *form = BUILDS[n]
+    with tempfile.TemporaryDirectory() as tmp:
+        error = check(tmp, n, page, compilers[cxx], flags, form[0] if form else 'statements', command, page_tool)
+    print(f'{page}{", the function" if form else ""}{" of its bytes" if form == ["binary"] else ""}, '
+          f'{cxx} {" ".join(flags)}: {error or "prints the page"}')
+    return 1 if error else 0
 
 
 if __name__ == '__main__':
