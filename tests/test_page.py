@@ -298,6 +298,60 @@ class Folder(unittest.TestCase):
                 self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
 
 
+class Together(unittest.TestCase):
+    """What users put together: pages of one last name in two namespaces and
+    two folders in one source, a page's header in two sources, and sources
+    compiled as MSVC compiles them (_MSC_VER), beside a program built with GCC."""
+
+    def test_headers_meet_and_msvc_sources_link(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            page = os.path.join(tmp, 'page.html')
+            with open(page, 'wb') as f:
+                f.write(BIG)
+            sources = []
+            for function in ['site::PrintPage', 'fr::PrintPage']:
+                name = function.split('::')[0]
+                for args in [('header', function, os.path.join(tmp, name + '.h')),
+                             ('source', function, page, os.path.join(tmp, name + '.cpp'))]:
+                    self.assertEqual(page_tool(*args).returncode, 0)
+                sources.append(os.path.join(tmp, name + '.cpp'))
+            web = make_folder(tmp)
+            for namespace, folder in [('site::a', web), ('site::b', os.path.join(web, '.hidden'))]:
+                out = os.path.join(tmp, namespace.split('::')[1] + '.coutify')
+                self.assertEqual(page_tool('folder', namespace, folder, out).returncode, 0)
+                sources += [out + '.index.cpp', out + '.0.cpp']
+            with open(os.path.join(tmp, 'one.cpp'), 'w') as f:
+                f.write('#include <iostream>\n#include "site.h"\n#include "fr.h"\n#include "a.coutify.h"\n'
+                        '#include "b.coutify.h"\nvoid Two();\nint main()\n{\n    site::PrintPage();\n'
+                        '    fr::PrintPage();\n    Two();\n'
+                        '    return site::a::Print("/noise.bin") && site::b::Print("deep/a \\"b\\" #;$ \\303\\251.txt")'
+                        ' ? 0 : 1;\n}\n')
+            with open(os.path.join(tmp, 'two.cpp'), 'w') as f:
+                f.write('#include "site.h"\n#include "a.coutify.h"\nvoid Two();\nvoid Two()\n{\n'
+                        '    site::PrintPage();\n    site::a::Print("Case.txt");\n}\n')
+            objects = []
+            for source in sources:
+                objects.append(source + '.o')
+                # The page's and folder's sources as MSVC sees them: in blocks.
+                p = subprocess.run([GXX, '-std=c++17', '-D_MSC_VER=1930', *STRICT, '-c', '-o', objects[-1], source],
+                                   capture_output=True, timeout=WAIT)
+                self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+                # MSVC takes no string literal over 64 KiB: every array of bytes is one block at most.
+                sizes = subprocess.run(['nm', '-S', '--defined-only', objects[-1]], capture_output=True,
+                                       timeout=WAIT, check=True).stdout.split(b'\n')
+                big = [line for line in sizes if line.count(b' ') >= 3 and int(line.split()[1], 16) > 60001]
+                self.assertEqual(big, [], os.path.basename(source))
+            exe = os.path.join(tmp, 'together')
+            p = subprocess.run([GXX, '-std=c++17', *STRICT, '-I', tmp, '-o', exe, os.path.join(tmp, 'one.cpp'),
+                                os.path.join(tmp, 'two.cpp'), *objects], capture_output=True, timeout=WAIT)
+            self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+            files = dict(binary_files())
+            want = printed(BIG) * 2 + printed(BIG) + b'A' + files['noise.bin'] + b'odd\n'
+            got = subprocess.run([exe], capture_output=True, timeout=WAIT)
+            self.assertEqual(got.returncode, 0)
+            self.assertIsNone(difference(got.stdout, want))
+
+
 def run_folder(exe, *args):
     p = subprocess.run([exe, *args], capture_output=True, timeout=WAIT)
     assert p.returncode == 0, f'{exe} {args[0]} exits with {p.returncode}'
@@ -506,6 +560,39 @@ class Cli(unittest.TestCase):
                                stdout=full, stderr=subprocess.PIPE, timeout=WAIT)
         self.assertEqual(p.returncode, 1)
         self.assertIn(b'cannot write', p.stderr)
+
+    @posix_only('SIGPIPE is POSIX')
+    def test_a_reader_that_leaves_is_a_failed_write(self):
+        # The reader of standard output closes it: status 1 and a message, not death by SIGPIPE.
+        p = subprocess.Popen(COMMAND + ['source', 'F', '-', '-'], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        p.stdout.close()
+        try:
+            _, err = p.communicate(b'<p>x</p>\n' * 200000, timeout=WAIT)
+        except BrokenPipeError:
+            err = p.stderr.read()
+            p.wait(WAIT)
+        self.assertEqual(p.returncode, 1, err)
+        self.assertIn(b'cannot write', err)
+
+    @posix_only('SIGKILL is POSIX')
+    def test_a_killed_run_does_not_stop_the_next(self):
+        # SIGKILL leaves its temporary file; the next run writes OUTPUT all the same.
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, 'page.cpp')
+            for _ in range(2):
+                p = subprocess.Popen(COMMAND + ['source', 'F', '-', out], stdin=subprocess.PIPE)
+                p.stdin.write(b'<p>half</p>\n' * 10000)
+                p.stdin.flush()
+                deadline = time.monotonic() + WAIT
+                while len(os.listdir(tmp)) < 1 and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                p.kill()
+                p.wait(WAIT)
+                p.stdin.close()
+            self.assertEqual(page_tool('source', 'F', '-', out, input=b'<p>whole</p>\n').returncode, 0)
+            with open(out, 'rb') as f:
+                self.assertTrue(f.read().startswith(b'// Made by coutify-page: '))
 
     def test_an_endless_page_stops_at_a_failed_write(self):
         for mode in [[], ['-b']]:

@@ -183,6 +183,7 @@ CASES = [
     Case('strict-flags', compilers=('g++', 'clang++'),
          flags={'g++': STRICT + ' -Wuseless-cast', 'clang++': STRICT}),
     Case('multi-config', generators=('Ninja Multi-Config',), checks=(switch_configs,)),
+    Case('multi-config-subproject', generators=('Ninja Multi-Config',), checks=(switch_configs,)),
     Case('odd-folder-name', generators=('Unix Makefiles', 'Ninja'), copy_to="it's $HOME & co"),
     Case('generated-pages', generators=('Unix Makefiles', 'Ninja')),
     Case('own-source-kept'),

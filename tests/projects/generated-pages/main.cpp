@@ -3,6 +3,8 @@
 #include "made.html.h"
 #include "later.html.h"
 #include "maker/sibling.html.h"
+#include "after.html.h"
+#include "both.html.h"
 using namespace std;
 int main()
 {
@@ -11,4 +13,7 @@ int main()
     PrintLater();
     PrintSibling();
 #include "conf.inc"
+    PrintAfter();
+    PrintBoth();
+#include "both.inc"
 }

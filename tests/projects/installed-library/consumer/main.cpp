@@ -1,6 +1,8 @@
 #include <iostream>
 #include "en/index.html.h"
+#include "en/about.html.h"
 int main()
 {
     site::PrintPage();
+    site::PrintAbout();
 }

@@ -1,0 +1,6 @@
+#include "plugin.html.h"
+extern "C" void PrintPlugin();
+extern "C" void PrintPlugin()
+{
+    site::PrintPlugin();
+}

@@ -1,0 +1,6 @@
+#include <iostream>
+#include "page.html.h"
+int main()
+{
+    PrintPage();
+}

@@ -1,0 +1,7 @@
+#include "en/index.html.h"
+void PrintBoth();
+int main()
+{
+    PrintBoth();
+    site::PrintPage();
+}

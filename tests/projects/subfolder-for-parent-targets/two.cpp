@@ -1,0 +1,8 @@
+#include <iostream>
+#include "page.html.h"
+#include "two.html.h"
+int main()
+{
+    PrintPage();
+    PrintTwo();
+}
