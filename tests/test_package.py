@@ -70,10 +70,9 @@ class Example:
         exe = [os.path.join(d, name) for d, _, files in os.walk(self.bin) if name in files]
         return sh(*emulator, exe[0], *args).stdout
 
-    def made(self):
-        """The page's source that coutify-page made, where there is one."""
-        return [os.path.join(d, 'page.html.coutify.cpp') for d, _, files in os.walk(self.bin)
-                if 'page.html.coutify.cpp' in files]
+    def made(self, names=('page.html.coutify.cpp',)):
+        """The files of names that coutify-page made, where there are any."""
+        return [os.path.join(d, name) for d, _, files in os.walk(self.bin) for name in names if name in files]
 
 
 class Install(unittest.TestCase):
@@ -109,11 +108,13 @@ class Install(unittest.TestCase):
             ex.build()
             self.assertEqual(ex.run(), printed_file(ex.page))
 
-            # So is the page when coutify-page itself changes.
+            # So are the page's source and header when coutify-page itself changes.
+            made = ex.made(('page.html.coutify.cpp', 'page.html.h'))
+            self.assertEqual(len(made), 2, made)
             age(prefix, ex.src, ex.bin)
             os.utime(os.path.join(prefix, 'bin', 'coutify-page'))
             ex.build()
-            self.assertGreater(os.stat(inc).st_mtime, AGED)
+            self.assertEqual([m for m in made if os.stat(m).st_mtime == AGED], [])
 
             # coutify-page failing (it cannot read a directory) fails the build,
             # and the next build too: the old output is not taken as good.
@@ -164,6 +165,26 @@ class Subproject(unittest.TestCase):
             self.assertEqual(ex.run(), printed_file(ex.page))
             # coutify itself is part of this build; none of its tests are.
             self.assertFalse(os.path.exists(os.path.join(ex.bin, '_deps', 'coutify-build', 'tests')))
+
+    def test_a_parent_project_keeps_its_own(self):
+        # Its build type, its install and its packages: none of coutify's.
+        with tempfile.TemporaryDirectory() as tmp:
+            write(os.path.join(tmp, 'own.txt'), 'own\n')
+            top = top_project(tmp, f'install(FILES "{tmp}/own.txt" DESTINATION share/top)\n'
+                              'set(CPACK_PACKAGE_CONTACT "top@example.org")\ninclude(CPack)\n')
+            b = os.path.join(tmp, 'b')
+            sh(CMAKE, '-S', top, '-B', b)
+            with open(os.path.join(b, 'CMakeCache.txt')) as f:
+                self.assertIn('CMAKE_BUILD_TYPE:STRING=\n', f.read())
+            prefix = os.path.join(tmp, 'prefix')
+            sh(CMAKE, '--install', b, '--prefix', prefix)
+            installed = sorted(os.path.relpath(os.path.join(d, f), prefix) for d, _, files in os.walk(prefix)
+                               for f in files)
+            self.assertEqual(installed, ['share/top/own.txt'])
+            with open(os.path.join(b, 'CPackConfig.cmake')) as f:
+                config = f.read()
+            self.assertIn('set(CPACK_PACKAGE_NAME "top")', config)
+            self.assertNotIn('coutify reads a text document', config)
 
 
 def write(path, text):
@@ -225,6 +246,23 @@ class Cross(unittest.TestCase):
             log = os.path.join(tmp, 'log')
             logging_script(os.path.join(tmp, 'emulator'), log, '')
             self.assertEqual(self.configure(tmp, '-DCMAKE_CROSSCOMPILING_EMULATOR=' + os.path.join(tmp, 'emulator')).returncode, 0)
+            self.built_page(tmp)
+            with open(log) as f:
+                runs = f.read().splitlines()
+            self.assertTrue(runs and all(run.split()[0].endswith('/coutify-page') for run in runs), runs)
+
+
+    def test_the_emulator_runs_the_built_coutify_page_where_none_is_beside(self):
+        # COUTIFY_EXECUTABLE has no coutify-page beside it: the emulator runs the one the build makes.
+        with tempfile.TemporaryDirectory() as tmp:
+            host = os.path.join(tmp, 'host')
+            os.mkdir(host)
+            log = os.path.join(tmp, 'log')
+            logging_script(os.path.join(host, 'coutify'), log, os.path.join(BUILD, 'coutify'))
+            logging_script(os.path.join(tmp, 'emulator'), log, '')
+            self.assertEqual(self.configure(tmp, '-DCOUTIFY_EXECUTABLE=' + os.path.join(host, 'coutify'),
+                                            '-DCMAKE_CROSSCOMPILING_EMULATOR=' + os.path.join(tmp, 'emulator'))
+                             .returncode, 0)
             self.built_page(tmp)
             with open(log) as f:
                 runs = f.read().splitlines()
@@ -388,6 +426,28 @@ class Docs(unittest.TestCase):
                                          'Permission is hereby granted.\n')
                 self.assertIn(f' -- coutify <coutify@example.org>  {said} 00:00:00 +0000\n', changelog)
                 self.assertTrue(changelog.startswith('coutify (2.0.0) unstable; urgency=medium\n\n  * A change.\n'))
+
+    def test_manuals_say_version_and_date_in_their_places(self):
+        with open(os.path.join(SOURCE, 'CHANGELOG.md')) as f:
+            version, date = re.search(r'## (\d+\.\d+\.\d+) \((\d{4}-\d\d-\d\d)\)', f.read()).groups()
+        for name in ['coutify', 'coutify-page']:
+            with open(os.path.join(BUILD, 'docs', name + '.1')) as f:
+                self.assertEqual(f.readline().split('"coutify')[0].split()[:4],
+                                 ['.TH', name.upper(), '1', date], name)
+
+    def test_an_edited_changelog_configures_again(self):
+        # The date of the newest entry, changed, reaches the manuals at the next build.
+        with tempfile.TemporaryDirectory() as tmp:
+            src = os.path.join(tmp, 'src')
+            shutil.copytree(SOURCE, src, ignore=shutil.ignore_patterns('build*', '.git', 'tests'))
+            b = os.path.join(tmp, 'b')
+            sh(CMAKE, '-S', src, '-B', b, '-G', 'Ninja' if shutil.which('ninja') else 'Unix Makefiles')
+            with open(os.path.join(src, 'CHANGELOG.md')) as f:
+                text = f.read()
+            write(os.path.join(src, 'CHANGELOG.md'), re.sub(r'\(\d{4}-\d\d-\d\d\)', '(2031-07-15)', text, count=1))
+            sh(CMAKE, '--build', b, '--target', 'coutify_core')
+            with open(os.path.join(b, 'docs', 'coutify.1')) as f:
+                self.assertIn('2031-07-15', f.readline())
 
     def test_copyright_keeps_blank_lines_as_dots(self):
         with tempfile.TemporaryDirectory() as tmp:
