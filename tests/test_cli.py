@@ -14,6 +14,8 @@ import threading
 import time
 import unittest
 
+from compare import difference
+
 COMMAND = []
 WAIT = 20  # seconds before a stuck program counts as a failure
 
@@ -83,7 +85,7 @@ class Cases(unittest.TestCase):
         for what, data, want in CASES:
             with self.subTest(what):
                 p = run(data)
-                self.assertEqual(p.stdout, want)
+                self.assertIsNone(difference(p.stdout, want))
                 self.assertEqual(p.stderr, b'')
                 self.assertEqual(p.returncode, 0)
 
@@ -104,7 +106,8 @@ class Same(unittest.TestCase):
             with self.subTest(data[:40]):
                 mine = run(data)
                 theirs = subprocess.run(native, input=data, capture_output=True, timeout=WAIT)
-                self.assertEqual((mine.stdout, mine.returncode), (theirs.stdout, theirs.returncode))
+                self.assertEqual(mine.returncode, theirs.returncode)
+                self.assertIsNone(difference(mine.stdout, theirs.stdout))
 
 
 def read_until(fd, want):
@@ -293,7 +296,7 @@ class Faults(unittest.TestCase):
                 out += chunk
             peer.close()
             self.assertEqual(p.wait(WAIT), 0)
-        self.assertEqual(out, stmt(b'\\351' * 997 + b'\\"') * 300)
+        self.assertIsNone(difference(out, stmt(b'\\351' * 997 + b'\\"') * 300))
 
 if __name__ == '__main__':
     if '--' not in sys.argv:

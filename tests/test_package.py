@@ -18,6 +18,7 @@ import tempfile
 import unittest
 import zipfile
 
+from compare import difference
 from files import folder_files
 from model import printed
 
@@ -93,8 +94,8 @@ class Install(unittest.TestCase):
 
             ex = Example(tmp, '-DCMAKE_PREFIX_PATH=' + prefix)
             ex.build()
-            self.assertEqual(ex.run(), printed_file(ex.page))
-            self.assertEqual(ex.run('--via-string'), printed_file(ex.page))
+            self.assertIsNone(difference(ex.run(), printed_file(ex.page)))
+            self.assertIsNone(difference(ex.run('--via-string'), printed_file(ex.page)))
 
             # Nothing changed: nothing is converted again.
             inc = ex.made()[0]
@@ -106,7 +107,7 @@ class Install(unittest.TestCase):
             with open(ex.page, 'ab') as f:
                 f.write(b'<!-- edited: "quoted" C:\\x ??/ -->\n')
             ex.build()
-            self.assertEqual(ex.run(), printed_file(ex.page))
+            self.assertIsNone(difference(ex.run(), printed_file(ex.page)))
 
             # So are the page's source and header when coutify-page itself changes.
             made = ex.made(('page.html.coutify.cpp', 'page.html.h'))
@@ -162,7 +163,7 @@ class Subproject(unittest.TestCase):
                         f'add_subdirectory("{tmp}/hello-page" hello)\n')
             ex = Example(tmp, source=top)
             ex.build()
-            self.assertEqual(ex.run(), printed_file(ex.page))
+            self.assertIsNone(difference(ex.run(), printed_file(ex.page)))
             # coutify itself is part of this build; none of its tests are.
             self.assertFalse(os.path.exists(os.path.join(ex.bin, '_deps', 'coutify-build', 'tests')))
 
@@ -220,7 +221,7 @@ class Cross(unittest.TestCase):
     def built_page(self, tmp):
         sh(CMAKE, '--build', os.path.join(tmp, 'b'))
         exe = os.path.join(tmp, 'b', 'hello', 'hello_page')
-        self.assertEqual(sh(exe).stdout, printed_file(os.path.join(tmp, 'hello-page', 'page.html')))
+        self.assertIsNone(difference(sh(exe).stdout, printed_file(os.path.join(tmp, 'hello-page', 'page.html'))))
 
     def test_no_way_to_run_coutify_stops_configure(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -294,8 +295,8 @@ class Windows(unittest.TestCase):
             ex.build()
             # A Windows program's std::cout writes each line feed as CR LF.
             want = printed_file(ex.page).replace(b'\n', b'\r\n')
-            self.assertEqual(ex.run(emulator=['wine']), want)
-            self.assertEqual(ex.run('--via-string', emulator=['wine']), want)
+            self.assertIsNone(difference(ex.run(emulator=['wine']), want))
+            self.assertIsNone(difference(ex.run('--via-string', emulator=['wine']), want))
 
     def test_cross_build_against_an_install_through_a_symlink(self):
         # The native build installed (a 64-bit package), found by a 32-bit
@@ -311,7 +312,7 @@ class Windows(unittest.TestCase):
                          '-DCOUTIFY_EXECUTABLE=' + link, '-DCMAKE_EXE_LINKER_FLAGS=-static')
             ex.build()
             want = printed_file(ex.page).replace(b'\n', b'\r\n')
-            self.assertEqual(ex.run(emulator=['wine']), want)
+            self.assertIsNone(difference(ex.run(emulator=['wine']), want))
 
     def test_a_dll_of_pages_serves_an_exe(self):
         # A DLL exports the page's bytes only through a macro: without one,
@@ -330,7 +331,7 @@ class Windows(unittest.TestCase):
             sh(CMAKE, '--build', b)
             with open(os.path.join(case, 'expected', 'app.exe'), 'rb') as f:
                 want = f.read().replace(b'\n', b'\r\n')
-            self.assertEqual(sh('wine', os.path.join(b, 'app.exe'), cwd=b).stdout, want)
+            self.assertIsNone(difference(sh('wine', os.path.join(b, 'app.exe'), cwd=b).stdout, want))
 
     def test_zip_holds_a_32_bit_console_program(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -488,21 +489,21 @@ class Examples(unittest.TestCase):
                 if not name.startswith('folder'):
                     return printed_file(os.path.join(d, 'page.html'))
                 return b''.join(data for _, data in folder_files(os.path.join(d, 'web'), leave_out=()))
-            self.assertEqual(build_and_run(), want(), 'first build')
+            self.assertIsNone(difference(build_and_run(), want()), 'first build')
             commands = commands[-1:]
             edited = os.path.join(d, 'page.html' if not name.startswith('folder') else 'web/css/site.css')
             age(d)
             with open(edited, 'ab') as f:
                 f.write(b'<p>edited</p>\n')
-            self.assertEqual(build_and_run(), want(), 'after an edit')
+            self.assertIsNone(difference(build_and_run(), want()), 'after an edit')
             if name.startswith('folder'):
                 added = os.path.join(d, 'web', 'fonts', 'new.txt')
                 os.makedirs(os.path.dirname(added))
                 with open(added, 'wb') as f:
                     f.write(b'added\n')
-                self.assertEqual(build_and_run(), want(), 'after an added file')
+                self.assertIsNone(difference(build_and_run(), want()), 'after an added file')
                 shutil.rmtree(os.path.dirname(added))
-                self.assertEqual(build_and_run(), want(), 'after a removed file')
+                self.assertIsNone(difference(build_and_run(), want()), 'after a removed file')
             # A new coutify-page runs every step again (the folder's
             # stamp says so where its outputs keep their bytes).
             made = [os.path.join(r, f) for r, _, files in os.walk(d) for f in files

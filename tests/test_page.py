@@ -5,7 +5,6 @@ kind under -b, their writes, flushes, failures and threads.
 
 Usage: test_page.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-page)
 """
-import concurrent.futures
 import functools
 import os
 import shutil
@@ -87,10 +86,8 @@ def writes(exe, i=0):
 
 
 def build_all(tmp, builds):
-    """The builds, (name, pages, cxx, flags, binary) each, side by side; their programs by name."""
-    with concurrent.futures.ThreadPoolExecutor(len(builds)) as pool:
-        jobs = {name: pool.submit(build, os.path.join(tmp, name), *args) for name, *args in builds}
-        return {name: job.result() for name, job in jobs.items()}
+    """The builds, (name, pages, cxx, flags, binary) each; their programs by name."""
+    return {name: build(os.path.join(tmp, name), *args) for name, *args in builds}
 
 
 class Pages(unittest.TestCase):
@@ -250,8 +247,7 @@ class Folder(unittest.TestCase):
                                capture_output=True, timeout=WAIT)
             assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
             return exe
-        with concurrent.futures.ThreadPoolExecutor(len(cls.BUILDS)) as pool:
-            cls.exes = list(pool.map(one, range(len(cls.BUILDS))))
+        cls.exes = [one(i) for i in range(len(cls.BUILDS))]
 
     @classmethod
     def tearDownClass(cls):
