@@ -455,7 +455,7 @@ struct Fill {
     Input *pInput;         // the page, for @BYTES@
     int cBlocks;           // blocks that @BYTES@ made
     int iBlock;            // the block that @N@ names
-    const char *szData;    // the name that the blocks' names start with
+    char szData[32];       // the name that the blocks' names start with
     unsigned long cbData;  // bytes that @BYTES@ put
     unsigned long long iDataHash;  // their hash
     const Folder *pFolder;
@@ -513,14 +513,17 @@ static void PutLiteral(Output *pOut, const char *p, int cb)
     char szLit[LITERAL_LEN];
     do {
         int cbPiece = cb < LITERAL_MAX ? cb : LITERAL_MAX;
-        Put(pOut, szLit, BuildLiteral(p, cbPiece, szLit));
+        int iLen = BuildLiteral(p, cbPiece, szLit);
+        Put(pOut, szLit, iLen);
         p += cbPiece;
         cb -= cbPiece;
     } while (cb > 0);
 }
 
+const unsigned long long HASH_START = 14695981039346656037ULL;  // FNV-1a's offset basis
+
 // A 64-bit FNV-1a hash of the cb bytes at p, going on from iHash.
-static unsigned long long Hash(const char *p, size_t cb, unsigned long long iHash = 14695981039346656037ULL)
+static unsigned long long Hash(unsigned long long iHash, const char *p, size_t cb)
 {
     for (const char *pEnd = p + cb; p < pEnd; p++)
         iHash = (iHash ^ static_cast<unsigned char>(*p)) * 1099511628211ULL;
@@ -540,7 +543,7 @@ static void PutBytes(Output *pOut, Fill *pFill)
     long cbBlock = 0;
     pFill->cBlocks = 1;
     pFill->cbData = 0;
-    pFill->iDataHash = Hash(nullptr, 0);
+    pFill->iDataHash = HASH_START;
     // Once a write has failed, reading on could never end on an endless input.
     while (!pOut->fFailed) {
         int cb;
@@ -562,7 +565,7 @@ static void PutBytes(Output *pOut, Fill *pFill)
         }
         cbBlock += cb;
         pFill->cbData += static_cast<unsigned long>(cb);
-        pFill->iDataHash = Hash(szLineIn, static_cast<size_t>(cb), pFill->iDataHash);
+        pFill->iDataHash = Hash(pFill->iDataHash, szLineIn, static_cast<size_t>(cb));
         int iLen = BuildLiteral(szLineIn, cb, szLit);
         szLit[iLen] = '\n';
         Put(pOut, szLit, iLen + 1);
@@ -616,7 +619,7 @@ static int FindFile(const Folder *pFolder, const char *szBase, const char *szExt
 static void PutRecordName(Output *pOut, const char *sz)
 {
     PutSz(pOut, "f");
-    PutNumber(pOut, Hash(sz, strlen(sz)), 16);
+    PutNumber(pOut, Hash(HASH_START, sz, strlen(sz)), 16);
 }
 
 // The MIME type of a file by its path.
@@ -642,7 +645,6 @@ static bool PutRecords(Output *pOut, Fill *pFill)
     const Folder *pFolder = pFill->pFolder;
     Input input;
     char szPath[PATH_LEN];
-    char szData[32];
     for (int i = pFolder->aiSourceStart[pFill->iSource]; i < pFolder->aiSourceStart[pFill->iSource + 1]; i++) {
         pFill->iFile = pFolder->aiBySource[i];
         const char *szRel = FilePath(pFolder, pFill->iFile);
@@ -657,10 +659,10 @@ static bool PutRecords(Output *pOut, Fill *pFill)
             return false;
         }
         OpenInput(&input, fd, true);
-        (void)snprintf(szData, sizeof szData, "f%016llx", Hash(szRel, strlen(szRel)));
-        pFill->szData = szData;
+        (void)snprintf(pFill->szData, sizeof pFill->szData, "f%016llx", Hash(HASH_START, szRel, strlen(szRel)));
         pFill->pInput = &input;
         PutTemplate(pOut, pFill, SZ_RECORD);
+        pFill->pInput = nullptr;
         (void)close(fd);
         if (input.iState == IN_FAILED) {
             (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szPath, strerror(errno));
@@ -674,14 +676,15 @@ static bool PutRecords(Output *pOut, Fill *pFill)
 // this coutify-page's templates, and its files' paths and variants.
 static unsigned long long SourceInputs(const Folder *pFolder, long iSource)
 {
-    unsigned long long iHash = Hash(COUTIFY_VERSION, strlen(COUTIFY_VERSION));
+    unsigned long long iHash = Hash(HASH_START, COUTIFY_VERSION, strlen(COUTIFY_VERSION));
     for (const char *sz : { SZ_FOLDER_SOURCE, SZ_RECORD, SZ_FILE_TYPE, SZ_CUT })
-        iHash = Hash(sz, strlen(sz), iHash);
+        // cppcheck-suppress useStlAlgorithm
+        iHash = Hash(iHash, sz, strlen(sz));
     for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++) {
         const char *szPath = FilePath(pFolder, pFolder->aiBySource[i]);
-        iHash = Hash(szPath, strlen(szPath) + 1, iHash);
-        for (const char *szExtension : { ".gz", ".br" })
-            iHash = Hash(FindFile(pFolder, szPath, szExtension) >= 0 ? "+" : "-", 1, iHash);
+        const char achVariants[2] = { FindFile(pFolder, szPath, ".gz") >= 0 ? '+' : '-',
+                                      FindFile(pFolder, szPath, ".br") >= 0 ? '+' : '-' };
+        iHash = Hash(Hash(iHash, szPath, strlen(szPath) + 1), achVariants, sizeof achVariants);
     }
     return iHash;
 }
@@ -731,7 +734,7 @@ static void PutSlot(Output *pOut, Fill *pFill, const char *pName, int cb)
     const char *szName = szFunction;
     for (const char *p; (p = strstr(szName, "::")) != nullptr;)
         szName = p + 2;
-#define IS_SLOT(sz) (cb == static_cast<int>(sizeof sz - 1) && memcmp(pName, sz, sizeof sz - 1) == 0)
+#define IS_SLOT(sz) (cb == static_cast<int>(sizeof(sz) - 1) && memcmp(pName, (sz), sizeof(sz) - 1) == 0)
     if (IS_SLOT("FUNCTION")) {
         PutSz(pOut, szFunction);
     } else if (IS_SLOT("NAME")) {
@@ -739,14 +742,14 @@ static void PutSlot(Output *pOut, Fill *pFill, const char *pName, int cb)
     } else if (IS_SLOT("GUARD")) {
         // The kind of file and the whole name, so that no two headers share one.
         PutSz(pOut, pArgs->iKind == KIND_FOLDER ? "COUTIFY_FOLDER_" : "COUTIFY_PAGE_");
-        PutNumber(pOut, Hash(szFunction, strlen(szFunction)), 16);
+        PutNumber(pOut, Hash(HASH_START, szFunction, strlen(szFunction)), 16);
         PutSz(pOut, "_H");
     } else if (IS_SLOT("OPEN") || IS_SLOT("CLOSE")) {
         bool fOpen = IS_SLOT("OPEN");
         // A folder's namespace holds all its names; a function's, all but the last.
         const char *szEnd = pArgs->iKind == KIND_FOLDER ? szFunction + strlen(szFunction) : szName - 2;
-        for (const char *sz = szFunction, *p; sz < szEnd; sz = p + 2) {
-            p = strstr(sz, "::");
+        for (const char *sz = szFunction; sz < szEnd;) {
+            const char *p = strstr(sz, "::");
             if (p == nullptr)
                 p = sz + strlen(sz);
             PutSz(pOut, sz == szFunction ? "" : " ");
@@ -757,6 +760,7 @@ static void PutSlot(Output *pOut, Fill *pFill, const char *pName, int cb)
             } else {
                 PutSz(pOut, "}");
             }
+            sz = *p != '\0' ? p + 2 : p;
         }
     } else if (IS_SLOT("EXPORT")) {
         if (pArgs->szMacro != nullptr) {
@@ -1050,10 +1054,10 @@ static const char *OutputProblem(const char *szOutput, int fdInput, const char *
     size_t cbFirst = szFirst != nullptr ? strlen(szFirst) : sizeof achFirst - 1;
     int fd = open(szOutput, O_RDONLY | O_BINARY_IF_ANY);
     long cbRead = -1;
-    if (fd >= 0)
+    if (fd >= 0) {
         cbRead = ReadIn(fd, achFirst, static_cast<int>(cbFirst));
-    if (fd >= 0)
         (void)close(fd);
+    }
     if (szFirst != nullptr && cbRead == static_cast<long>(cbFirst) && memcmp(achFirst, szFirst, cbFirst) == 0)
         return nullptr;
     const char *pLf = szFirst == nullptr && cbRead > 0 ? strchr(achFirst, '\n') : nullptr;
@@ -1075,12 +1079,11 @@ static bool OpenOutput(Output *pOut, const char *szOutput)
     }
     // A FIFO, a device or a symlink (/dev/stdout) is written into, as a shell's > would, and never replaced.
     struct stat st;
+    bool fInto = stat(szOutput, &st) == 0 && !S_ISREG(st.st_mode);
 #ifndef _WIN32
-    bool fLink = lstat(szOutput, &st) == 0 && S_ISLNK(st.st_mode);
-#else
-    bool fLink = false;
+    fInto = fInto || (lstat(szOutput, &st) == 0 && S_ISLNK(st.st_mode));
 #endif
-    if (fLink || (stat(szOutput, &st) == 0 && !S_ISREG(st.st_mode))) {
+    if (fInto) {
         pOut->fd = open(szOutput, O_WRONLY | O_TRUNC | O_BINARY_IF_ANY);
         return pOut->fd >= 0;
     }
@@ -1091,10 +1094,12 @@ static bool OpenOutput(Output *pOut, const char *szOutput)
         if (pOut->fd >= 0 || errno != EEXIST)
             break;
     }
-    if (pOut->fd < 0)
+    if (pOut->fd < 0) {
         pOut->szTemp[0] = '\0';
+        return false;
+    }
     s_szTemp = pOut->szTemp;
-    return pOut->fd >= 0;
+    return true;
 }
 
 // True when the files szA and szB hold the same bytes.
@@ -1132,6 +1137,7 @@ static bool CloseOutput(Output *pOut, const char *szOutput, bool fKeepSame = fal
     }
     pOut->fd = -1;
     if (pOut->szTemp[0] == '\0') {
+        s_szTemp = nullptr;
         errno = iErrno;
         return !pOut->fFailed;
     }
@@ -1153,6 +1159,7 @@ static bool CloseOutput(Output *pOut, const char *szOutput, bool fKeepSame = fal
     if (pOut->fFailed)
         (void)unlink(pOut->szTemp);
     pOut->szTemp[0] = '\0';
+    s_szTemp = nullptr;
     errno = iErrno;
     return !pOut->fFailed;
 }
@@ -1314,13 +1321,13 @@ static bool FindFiles(Folder *pFolder, const Args *pArgs)
         pFolder->aiSourceStart[i] = 0;
     for (int i = 0; i < pFolder->cFiles; i++) {
         const char *sz = FilePath(pFolder, i);
-        pFolder->aiSourceStart[Hash(sz, strlen(sz)) % static_cast<unsigned long long>(pArgs->cSources) + 1]++;
+        pFolder->aiSourceStart[Hash(HASH_START, sz, strlen(sz)) % static_cast<unsigned long long>(pArgs->cSources) + 1]++;
     }
     for (long i = 0; i < pArgs->cSources; i++)
         pFolder->aiSourceStart[i + 1] += pFolder->aiSourceStart[i];
     for (int i = 0; i < pFolder->cFiles; i++) {
         const char *sz = FilePath(pFolder, i);
-        long iSource = static_cast<long>(Hash(sz, strlen(sz)) % static_cast<unsigned long long>(pArgs->cSources));
+        long iSource = static_cast<long>(Hash(HASH_START, sz, strlen(sz)) % static_cast<unsigned long long>(pArgs->cSources));
         pFolder->aiBySource[pFolder->aiSourceStart[iSource]++] = i;
     }
     // Each start moved on to the next source's: move them back.
