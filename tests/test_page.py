@@ -337,6 +337,8 @@ class Together(unittest.TestCase):
                                        timeout=WAIT, check=True).stdout.split(b'\n')
                 big = [line for line in sizes if line.count(b' ') >= 3 and int(line.split()[1], 16) > 60001]
                 self.assertEqual(big, [], os.path.basename(source))
+                # Constant data only: no dynamic initialiser to run at start-up.
+                self.assertNotIn(b'_GLOBAL__sub_I', b'\n'.join(sizes), os.path.basename(source))
             exe = os.path.join(tmp, 'together')
             p = subprocess.run([GXX, '-std=c++17', *STRICT, '-I', tmp, '-o', exe, os.path.join(tmp, 'one.cpp'),
                                 os.path.join(tmp, 'two.cpp'), *objects], capture_output=True, timeout=WAIT)
