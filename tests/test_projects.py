@@ -87,6 +87,7 @@ def add_binary_files(top):
     archive, a file of many blocks, gzip and brotli variants, a symlink to a
     file, and a FIFO, which is left out."""
     web = os.path.join(top, 'web')
+    os.makedirs(os.path.join(web, 'img'), exist_ok=True)
     for name, data in binary_files():
         if name in ('favicon.png', 'favicon.ico', 'pixel.gif', 'font.otf', 'site.zip', 'noise.bin', 'every-byte.bin'):
             with open(os.path.join(web, 'img' if name.startswith(('fav', 'pix')) else '', name), 'wb') as f:
