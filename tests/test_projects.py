@@ -102,6 +102,20 @@ def add_binary_files(top):
     os.mkfifo(os.path.join(web, 'pipe'))
 
 
+def add_files(top):
+    """Adds the files that the binary-pages project embeds."""
+    for name, data in binary_files():
+        if name in ('favicon.png', 'crlf-no-last-lf.txt'):
+            with open(os.path.join(top, name), 'wb') as f:
+                f.write(data)
+
+
+def prints_every_byte(test, top, build, expected):
+    """Each file printed as it is."""
+    for what, name in [('icon', 'favicon.png'), ('text', 'crlf-no-last-lf.txt')]:
+        test.assertIsNone(difference(sh(program(build, 'app'), what).stdout, dict(binary_files())[name]), name)
+
+
 def objects(build):
     """The object files of the build and their times."""
     return {os.path.join(d, f): os.stat(os.path.join(d, f)).st_mtime_ns
@@ -193,6 +207,7 @@ CASES = [
     Case('old-consumer'),
     Case('alias-and-object-library'),
     Case('clang-tidy-strict', compilers=('clang++',)),
+    Case('binary-pages', compilers=('g++', 'clang++'), setup=add_files, checks=(prints_every_byte,)),
     Case('folder', generators=('Unix Makefiles', 'Ninja', 'Ninja Multi-Config'), setup=add_binary_files,
          checks=(folder_round_trip,)),
 ]
