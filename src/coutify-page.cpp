@@ -441,12 +441,16 @@ struct Output {
 struct Folder {
     char achNames[NAMES_LEN];         // their paths relative to FOLDER, each with its NUL
     int cbNames;
-    const char *apszFile[FILES_MAX];  // each file's path, sorted once all are found
+    struct {
+        const char *szPath;
+        long long iChanged;  // when it last changed
+    } aFiles[FILES_MAX];     // each file, sorted by path once all are found
     int cFiles;
     const char *apszFolder[FILES_MAX];  // each folder's path ("" for FOLDER)
     int cFolders;
-    int aiBySource[FILES_MAX];  // indexes into apszFile, sorted by source, then path
+    int aiBySource[FILES_MAX];  // indexes into aFiles, sorted by source, then path
     int aiSourceStart[FILES_MAX + 1];  // where each source's files start in aiBySource
+    bool afKeep[FILES_MAX];            // each source that stays as it is
 };
 
 // What the slots of a template are filled from.
@@ -459,7 +463,7 @@ struct Fill {
     unsigned long cbData;  // bytes that @BYTES@ put
     unsigned long long iDataHash;  // their hash
     const Folder *pFolder;
-    int iFile;             // the file of a record, in pFolder->apszFile
+    int iFile;             // the file of a record, in pFolder->aFiles
     long iSource;          // the folder's source being written
 };
 
@@ -593,10 +597,10 @@ static void PutStatements(Output *pOut, Input *pInput)
 // The path of file i of the folder.
 static const char *FilePath(const Folder *pFolder, int i)
 {
-    return pFolder->apszFile[i];
+    return pFolder->aFiles[i].szPath;
 }
 
-// The index in apszFile of the file of path szBase followed by szExtension, or -1.
+// The index in aFiles of the file of path szBase followed by szExtension, or -1.
 static int FindFile(const Folder *pFolder, const char *szBase, const char *szExtension)
 {
     char szPath[PATH_LEN];
@@ -699,9 +703,9 @@ static long long ChangeTime(const struct stat *pst)
 #endif
 }
 
-// True when the folder's source szOutput is up to date: made from the same
-// inputs, and later than each of its files changed.
-static bool IsUpToDate(const Args *pArgs, const Folder *pFolder, long iSource, const char *szOutput)
+// True when the folder's source szOutput is up to date: its own, made from
+// the same inputs, and later than each of its files changed.
+static bool IsUpToDate(const Folder *pFolder, long iSource, const char *szOutput)
 {
     char achHead[512] = {};
     char szInputs[64];
@@ -710,18 +714,15 @@ static bool IsUpToDate(const Args *pArgs, const Folder *pFolder, long iSource, c
     if (fd < 0)
         return false;
     long cb = ReadIn(fd, achHead, static_cast<int>(sizeof achHead) - 1);
-    bool fGood = fstat(fd, &st) == 0 && cb > 0;
+    bool fGood = fstat(fd, &st) == 0 && cb > 0 && strncmp(achHead, SZ_MADE_BY, strlen(SZ_MADE_BY)) == 0;
     (void)close(fd);
     (void)snprintf(szInputs, sizeof szInputs, "Inputs: %016llx\n", SourceInputs(pFolder, iSource));
     if (!fGood || strstr(achHead, szInputs) == nullptr)
         return false;
     long long iMade = ChangeTime(&st);
-    char szPath[PATH_LEN];
-    for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++) {
-        (void)snprintf(szPath, sizeof szPath, "%s/%s", pArgs->szPage, FilePath(pFolder, pFolder->aiBySource[i]));
-        if (stat(szPath, &st) != 0 || ChangeTime(&st) >= iMade)
+    for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++)
+        if (pFolder->aFiles[pFolder->aiBySource[i]].iChanged >= iMade)
             return false;
-    }
     return true;
 }
 
@@ -1273,7 +1274,8 @@ static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot
                 (void)fprintf(stderr, "coutify-page: %s holds too many files\n", pArgs->szPage);
                 fGood = false;
             } else {
-                pFolder->apszFile[pFolder->cFiles++] = szName;
+                pFolder->aFiles[pFolder->cFiles].szPath = szName;
+                pFolder->aFiles[pFolder->cFiles++].iChanged = ChangeTime(&st);
             }
         } else {
             // A FIFO would hang the build, and a device or socket is no file to embed.
@@ -1285,7 +1287,7 @@ static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot
     return fGood;
 }
 
-// Orders two paths byte by byte.
+// Orders two files by path, byte by byte; each begins with its path.
 static int ByPath(const void *pA, const void *pB)
 {
     return strcmp(*static_cast<const char *const *>(pA), *static_cast<const char *const *>(pB));
@@ -1315,7 +1317,7 @@ static bool FindFiles(Folder *pFolder, const Args *pArgs)
         (void)fprintf(stderr, "coutify-page: %s holds no file\n", pArgs->szPage);
         return false;
     }
-    qsort(pFolder->apszFile, static_cast<size_t>(pFolder->cFiles), sizeof pFolder->apszFile[0], ByPath);
+    qsort(pFolder->aFiles, static_cast<size_t>(pFolder->cFiles), sizeof pFolder->aFiles[0], ByPath);
     // A counting sort by source keeps each source's files in path order.
     for (long i = 0; i <= pArgs->cSources; i++)
         pFolder->aiSourceStart[i] = 0;
@@ -1362,7 +1364,7 @@ static void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, c
     PutSz(pOut, ":");
     for (int iPass = 0; iPass < 2; iPass++) {
         for (int i = 0; i < pFolder->cFiles + pFolder->cFolders; i++) {
-            const char *szRel = i < pFolder->cFiles ? pFolder->apszFile[i] : pFolder->apszFolder[i - pFolder->cFiles];
+            const char *szRel = i < pFolder->cFiles ? FilePath(pFolder, i) : pFolder->apszFolder[i - pFolder->cFiles];
             if (strpbrk(szRel, ";*?[%:\n\\") != nullptr)
                 continue;
             (void)snprintf(szPath, sizeof szPath, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel);
@@ -1392,23 +1394,27 @@ static bool FolderOutput(const Args *pArgs, long i, char *szName)
 }
 
 // Writes a folder's outputs; returns the exit status, with a message where it is not 0.
-static int WriteFolder(const Args *pArgs, const Folder *pFolder)
+static int WriteFolder(const Args *pArgs, Folder *pFolder)
 {
     Output out;
     char szName[PATH_LEN];
     char szTarget[PATH_LEN];
     (void)FolderOutput(pArgs, pArgs->szStamp != nullptr ? 3 : 0, szTarget);
-    // None is written until all may be.
+    // None is written until all may be. With a stamp, the build knows the
+    // step ran: a source of its own whose files did not change stays as it is.
     for (long i = 0; FolderOutput(pArgs, i, szName); i++) {
-        const char *szProblem = szName[0] != '\0' ? OutputProblem(szName, -1, i == 2 ? nullptr : SZ_MADE_BY) : nullptr;
+        bool fKeep = i >= 4 && pArgs->szStamp != nullptr && IsUpToDate(pFolder, i - 4, szName);
+        if (i >= 4)
+            pFolder->afKeep[i - 4] = fKeep;
+        const char *szProblem = szName[0] != '\0' && !fKeep ? OutputProblem(szName, -1, i == 2 ? nullptr : SZ_MADE_BY)
+                                                           : nullptr;
         if (szProblem != nullptr) {
             (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", szName, szProblem);
             return 2;
         }
     }
     for (long i = 0; FolderOutput(pArgs, i, szName); i++) {
-        // With a stamp, the build knows the step ran: a source whose files did not change stays as it is.
-        if (szName[0] == '\0' || (i >= 4 && pArgs->szStamp != nullptr && IsUpToDate(pArgs, pFolder, i - 4, szName)))
+        if (szName[0] == '\0' || (i >= 4 && pFolder->afKeep[i - 4]))
             continue;
         if (!OpenOutput(&out, szName)) {
             (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", szName, strerror(errno));
