@@ -957,7 +957,9 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             pArgs->szMacro = szValue;
         } else if (strcmp(szOption, "-i") == 0) {
             pArgs->szInclude = szValue;
-        } else if (fFolder && strcmp(szOption, "-x") == 0 && pArgs->cExcludes < EXCLUDES_MAX) {
+        } else if (fFolder && strcmp(szOption, "-x") == 0) {
+            if (pArgs->cExcludes == EXCLUDES_MAX)
+                return "-x takes at most 64 patterns";
             pArgs->aszExcludes[pArgs->cExcludes++] = szValue;
         } else if (fFolder && strcmp(szOption, "-n") == 0) {
             char *pEnd;

@@ -366,6 +366,8 @@ REFUSALS = [
     ('a folder without OUTPUT', ['folder', 'site::web', 'web'], 'folder takes NAMESPACE FOLDER OUTPUT'),
     ('a folder to standard output', ['folder', 'site::web', 'web', '-'], "a folder's OUTPUT names files"),
     ('no sources', ['folder', '-n', '0', 'site::web', 'web', 'out'], '-n takes a number of sources'),
+    ('a 65th -x pattern', ['folder', *['-x', '*.map'] * 65, 'site::web', 'web', 'out'],
+     '-x takes at most 64 patterns'),
     ('an option without its value', ['folder', 'site::web', 'web', 'out', '-n'], 'folder takes NAMESPACE'),
     ('a header with a page', ['header', 'F', 'page.html', 'out'], 'header takes FUNCTION OUTPUT'),
     ('statements with a name', ['statements', 'F', 'page.html', 'out'], 'statements takes PAGE OUTPUT'),
