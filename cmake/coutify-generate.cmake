@@ -6,6 +6,8 @@
 #
 #   coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>]
 #                    [FUNCTION <name> [BINARY] [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
+#   coutify_generate(TARGET <target> FOLDER <folder> NAMESPACE <name> [EXCLUDE <glob>...]
+#                    [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]])
 #
 # Converts the page INPUT at build time, again whenever it or coutify changes.
 # A relative INPUT is looked for in the current source folder, then in the
@@ -34,6 +36,16 @@
 # EXPORT_HEADER the file that defines it, as generate_export_header() makes
 # one: a path relative to the current binary folder, whose folder joins
 # TARGET's PUBLIC include directories in the build (install it yourself).
+#
+# With FOLDER, every regular file under the folder, hidden ones too, each
+# byte as it is, goes into TARGET, and `#include "web.coutify.h"` (named
+# as a page is) declares, in NAMESPACE (site::web), Find(path), Print(path,
+# out) and Files(), over coutify::File records: path, data (followed by a
+# NUL), size, mime, etag (made from the bytes) and the gzip and brotli
+# variants where x.gz and x.br stand beside x. EXCLUDE leaves out what
+# matches any of at most 64 globs: one without a / matches a name, one with a
+# / a path relative to the folder; * is any run of bytes but /, ** any run, ?
+# one byte. A file edited, added or removed is picked up by the next build.
 #
 # A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE
 # and COUTIFY_PAGE_EXECUTABLE, programs for the build machine (the latter
@@ -477,6 +489,10 @@ macro(_coutify_folder)
   foreach(i RANGE ${last})
     list(APPEND outputs "${prefix}.${i}.cpp")
   endforeach()
+  list(LENGTH arg_EXCLUDE patterns)
+  if(patterns GREATER 64)
+    message(FATAL_ERROR "coutify_generate: EXCLUDE takes at most 64 patterns; give ${patterns} as fewer globs")
+  endif()
   set(excludes "")
   foreach(pattern IN LISTS arg_EXCLUDE)
     list(APPEND excludes -x "${pattern}")

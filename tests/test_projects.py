@@ -262,6 +262,8 @@ REFUSALS = [
     ('a FOLDER without a NAMESPACE', 'coutify_generate(TARGET app FOLDER web)', 'needs a NAMESPACE'),
     ('a FOLDER and an INPUT', 'coutify_generate(TARGET app FOLDER web NAMESPACE w INPUT page.html)',
      'FOLDER takes the files of a folder'),
+    ('a 65th EXCLUDE pattern', 'coutify_generate(TARGET app FOLDER web NAMESPACE w EXCLUDE '
+     + ' '.join(f'*.{i}' for i in range(65)) + ')', 'EXCLUDE takes at most 64 patterns'),
     ('a NAMESPACE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html NAMESPACE w)',
      'NAMESPACE and EXCLUDE go with FOLDER'),
     ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'
