@@ -52,7 +52,7 @@ const int MSVC_BLOCK = 60000;     // MSVC takes string literals of at most 64 Ki
 const int FILES_MAX = 100000;     // the most files, and folders, in a folder
 const int NAMES_LEN = 8 << 20;    // room for their paths
 const int DEPTH_MAX = 64;         // the deepest folder
-const int EXCLUDES_MAX = 64;      // the most -x patterns
+const int EXCLUDES_MAX = 64;      // the most -x patterns; coutify_generate checks it for EXCLUDE
 
 // The names no part of FUNCTION, NAMESPACE or MACRO may be.
 const char *const ASZ_RESERVED[] = {
