@@ -1,0 +1,17 @@
+// The 64-bit FNV-1a hash of ETags, record names and a folder's inputs.
+#include <cstring>
+
+#include "page.h"
+
+unsigned long long Hash(unsigned long long iHash, const void *p, size_t cb)
+{
+    const unsigned char *pb = static_cast<const unsigned char *>(p);
+    for (const unsigned char *pEnd = pb + cb; pb < pEnd; pb++)
+        iHash = (iHash ^ *pb) * 1099511628211ULL;
+    return iHash;
+}
+
+unsigned long long HashSz(unsigned long long iHash, const char *sz)
+{
+    return Hash(iHash, sz, strlen(sz) + 1);
+}

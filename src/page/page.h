@@ -1,0 +1,165 @@
+// coutify-page's rooms, one job a file, and what they share.
+#ifndef COUTIFY_PAGE_H
+#define COUTIFY_PAGE_H
+
+#include <cstddef>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include "../io.h"
+
+const int PATH_LEN = 4096;        // the longest path, its NUL included
+const int NAME_MAX_LEN = 200;     // the longest FUNCTION, NAMESPACE or MACRO; coutify_generate says the same
+const int NAME_LEN = 256;         // room for a name that passed, or for FILE
+const int OUT_LEN = 65536;        // output is written in blocks of this size
+const int MSVC_BLOCK = 60000;     // MSVC takes string literals of at most 64 KiB
+const int FILES_MAX = 100000;     // the most files, and folders, in a folder
+const int NAMES_LEN = 8 << 20;    // room for their paths
+const int DEPTH_MAX = 64;         // the deepest folder below FOLDER; the manual says the same
+const int EXCLUDES_MAX = 64;      // the most -x patterns; coutify_generate checks it for EXCLUDE
+
+enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS };  // what the command line asks for
+
+// What the command line asks for.
+struct Args {
+    Kind kind;
+    bool fBinary;            // the page's bytes as they are, else under the text rules
+    const char *szFunction;  // FUNCTION, or NAMESPACE, without a leading "::"
+    const char *szMacro;     // the export macro, or null
+    const char *szInclude;   // the file that defines it, or null
+    const char *szPage;      // the source's page, "-" for standard input, or the FOLDER
+    const char *szOutput;    // "-" for standard output; for a folder, the start of each output's name
+    const char *aszExcludes[EXCLUDES_MAX];
+    int cExcludes;
+    long cSources;           // a folder's sources
+    const char *szDepfile;   // or null
+    const char *szStamp;     // or null
+};
+
+// hash.cpp: a 64-bit FNV-1a hash, for ETags, names and inputs.
+const unsigned long long HASH_START = 14695981039346656037ULL;  // FNV-1a's offset basis
+unsigned long long Hash(unsigned long long iHash, const void *p, size_t cb);
+unsigned long long HashSz(unsigned long long iHash, const char *sz);  // with its NUL
+
+// output.cpp: an output gathered into blocks and written whole or not at all.
+struct Output {
+    char ach[OUT_LEN];
+    int iLen;
+    long cbAll;  // bytes put so far
+    int fd;
+    bool fFailed;
+    char szTemp[PATH_LEN];  // empty where there is no temporary file
+};
+// Removes the temporary file of an output on every signal that ends the process and can be caught.
+void CatchSignals();
+// Null when szOutput may be written, else why not: it is the input open as
+// fdInput (-1 for none), a folder, or a file of someone else's, which begins
+// other than with the szFirst its own begin with.
+const char *OutputProblem(const char *szOutput, int fdInput, const char *szFirst);
+// Opens where the output goes, a temporary file beside a regular OUTPUT; false, with errno, when it cannot.
+bool OpenOutput(Output *pOut, const char *szOutput);
+// Writes the rest, then gives the temporary file OUTPUT's name, or with
+// fKeepSame removes it where OUTPUT holds the same bytes, so that OUTPUT
+// keeps its time; false, with errno, on failure, OUTPUT staying as it was.
+bool CloseOutput(Output *pOut, const char *szOutput, bool fKeepSame = false);
+// Adds cb bytes, at most OUT_LEN, to the output.
+void Put(Output *pOut, const char *p, int cb);
+void PutSz(Output *pOut, const char *sz);
+// Adds the number i, in hex with iDigits digits where iDigits > 0, else in decimal.
+void PutNumber(Output *pOut, unsigned long long i, int iDigits = 0);
+// Adds the cb bytes at p as adjacent string literals.
+void PutLiteral(Output *pOut, const char *p, int cb);
+
+// template.cpp: a template's slots filled in.
+// Fills the slot named by the cb bytes at pName, with pv its writer's state.
+typedef void (*SlotFiller)(Output *pOut, const char *pName, int cb, void *pv);
+// Adds szTemplate with each @SLOT@ filled; a line of only a slot that is empty is left out.
+void PutTemplate(Output *pOut, const char *szTemplate, SlotFiller pfnFill, void *pv);
+// True when the slot named by the cb bytes at pName is sz.
+bool IsSlot(const char *pName, int cb, const char *sz);
+
+// What every file's names are made of.
+struct Naming {
+    const Args *pArgs;
+    bool fFolder;  // NAMESPACE holds all of the names, else all but the last
+};
+// Fills the slots that name things (FUNCTION, NAME, GUARD, OPEN, CLOSE,
+// EXPORT, INCLUDE, V, MADE_BY, PRINTER, FILE_TYPE, FILE_LIST); false for another slot.
+bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int cb);
+void FillNaming(Output *pOut, const char *pName, int cb, void *pv);
+
+// A file's bytes as literals, cut into blocks for MSVC.
+struct Bytes {
+    Input *pInput;
+    char szData[32];         // what the blocks' names start with
+    int cBlocks;             // blocks that @BYTES@ made
+    int iBlock;              // the block that @N@ names
+    unsigned long cbData;    // bytes that @BYTES@ put
+    unsigned long long iDataHash;  // their hash
+};
+// Fills the slots of a file's bytes (BYTES, DATA, N, BLOCKS, LENGTHS,
+// BLOCKS_DATA, SIZE, ETAG); false for another slot. BYTES marks the output
+// failed where the input fails.
+bool PutBytesSlot(Output *pOut, Bytes *pBytes, const char *pName, int cb);
+
+// templates.cpp: the files that coutify-page writes, as templates.
+extern const char SZ_MADE_BY[];      // the start of every file it writes
+extern const char SZ_PRINTER[];
+extern const char SZ_FILE_TYPE[];
+extern const char SZ_FILE_LIST[];
+extern const char SZ_HEADER[];
+extern const char SZ_SOURCE[];
+extern const char SZ_CUT[];
+extern const char SZ_FOLDER_HEADER[];
+extern const char SZ_FOLDER_INDEX[];
+extern const char SZ_FOLDER_SOURCE[];
+extern const char SZ_RECORD[];
+extern const char SZ_STAMP[];
+extern const char SZ_STATEMENTS[];
+
+// names.cpp: writes to stderr why szName, a FUNCTION or NAMESPACE (fScoped)
+// or a MACRO, cannot be one, in coutify_generate's words; false when it can.
+bool NameProblem(const char *szWhat, const char *szName, bool fScoped);
+
+// mime.cpp: the MIME type of a file by its path's extension.
+const char *Mime(const char *szPath);
+
+// glob.cpp: true when the path szRel, a folder's where fFolder, is left out
+// by one of the cPatterns globs, which follow .gitignore's habits.
+bool IsExcluded(const char *const *aszPatterns, int cPatterns, const char *szRel, bool fFolder);
+
+// walk.cpp: the files and folders found under FOLDER.
+struct FileFound {
+    const char *szPath;            // relative to FOLDER, '/' between folders
+    unsigned long long iIdentity;  // a hash of its size, times, device and inode: what changes when its bytes may have
+};
+struct Folder {
+    char achNames[NAMES_LEN];         // their paths relative to FOLDER, each with its NUL
+    int cbNames;
+    FileFound aFiles[FILES_MAX];      // each file, sorted by path once all are found
+    int cFiles;
+    const char *apszFolder[FILES_MAX];  // each folder's path ("" for FOLDER)
+    int cFolders;
+    int aiBySource[FILES_MAX];          // indexes into aFiles, sorted by source, then path
+    int aiSourceStart[FILES_MAX + 1];   // where each source's files start in aiBySource
+};
+// Finds the files of FOLDER, sorted by path, and which source each goes to; false, with a message, on an error.
+bool FindFiles(Folder *pFolder, const Args *pArgs);
+// The index in aFiles of the file of path szBase followed by szExtension, or -1.
+int FindFile(const Folder *pFolder, const char *szBase, const char *szExtension);
+// What a file's stat says that changes with its bytes, as a hash.
+unsigned long long FileIdentity(const struct stat *pst);
+
+// depfile.cpp: the depfile of a folder step whose target is szTarget.
+void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const char *szTarget);
+// Fills szStart with what the depfile of szTarget begins with; false when a depfile cannot name it.
+bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart);
+// True when a depfile can name the file or folder at szPath.
+bool IsDepfileNameable(const char *szPath);
+
+// page.cpp and folder.cpp: what each command writes; they return the exit
+// status, with a message where it is not 0.
+int WritePage(const Args *pArgs);
+int WriteFolder(const Args *pArgs);
+
+#endif
