@@ -1,7 +1,8 @@
 // A folder's outputs: its header, index and sources, its depfile and its
 // stamp. With a stamp, a source stays as it is only while the stamp says it
-// was made from what it would be made from now: the same arguments and
-// templates, and files of the same paths, sizes, times and inodes.
+// was made from what it would be made from now (the same arguments and
+// templates, and files of the same paths, sizes, times and inodes) and it is
+// still the file that was made.
 #include <cerrno>
 #include <cstdio>
 #include <climits>
@@ -29,15 +30,8 @@ struct FolderFill {
     long iSource;  // the source being written
     int iFile;     // the file of the record being written, in pFolder->aFiles
     Bytes bytes;   // its bytes
-    const unsigned long long *aiInputs, *aiSelves;  // for the stamp: each source's inputs and identity
+    const Stamp *pMade;    // what each source is made from now, for the stamp
     const char *szTarget;  // the depfile's
-};
-
-// What the stamp of the step before said of each source.
-struct Stamp {
-    long cSources;  // 0 where there is no stamp of ours, or it is of another number of sources
-    unsigned long long aiInputs[FILES_MAX];  // a hash of what each source was made from
-    unsigned long long aiSelves[FILES_MAX];  // the identity of the source it made
 };
 
 // Fills szName, of PATH_LEN, with the name of the folder's source i.
@@ -86,34 +80,6 @@ static unsigned long long PathIdentity(const char *szPath)
 {
     struct stat st;
     return stat(szPath, &st) == 0 && S_ISREG(st.st_mode) ? FileIdentity(&st) : 0;
-}
-
-// Reads the stamp of the step before, where it is one of ours of cSources sources.
-static void ReadStamp(const char *szStamp, long cSources, Stamp *pStamp)
-{
-    char achLine[128];
-    Input input;
-    pStamp->cSources = 0;
-    int fd = szStamp != nullptr ? open(szStamp, O_RDONLY | O_BINARY_IF_ANY | O_NONBLOCK) : -1;
-    if (fd < 0)
-        return;
-    OpenInput(&input, fd, true);
-    long i = -1;  // the first line is the marker's
-    for (int cb; (cb = ReadChunk(&input, achLine, static_cast<int>(sizeof achLine) - 1)) > 0; i++) {
-        achLine[cb] = '\0';
-        char *pEnd = achLine;
-        if (i < 0 && strncmp(achLine, SZ_MADE_BY, strlen(SZ_MADE_BY)) != 0)
-            break;
-        if (i >= 0 && i < cSources) {
-            pStamp->aiInputs[i] = strtoull(achLine, &pEnd, 16);
-            pStamp->aiSelves[i] = strtoull(pEnd, &pEnd, 16);
-        }
-        if (i >= cSources || (i >= 0 && *pEnd != '\n'))
-            break;
-    }
-    (void)close(fd);
-    if (i == cSources && input.iState == IN_ENDED)
-        pStamp->cSources = cSources;
 }
 
 // Adds the record of the folder's file pFill->iFile; false, with a message, when it could not be read.
@@ -166,12 +132,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         if (iVariant >= 0)
             PutRecordName(pOut, pFolder->aFiles[iVariant].szPath);
     } else if (IsSlot(pName, cb, "SOURCES")) {
-        for (long i = 0; i < pFill->naming.pArgs->cSources; i++) {
-            PutNumber(pOut, pFill->aiInputs[i], 16);
-            PutSz(pOut, " ");
-            PutNumber(pOut, pFill->aiSelves[i], 16);
-            PutSz(pOut, "\n");
-        }
+        PutStampLines(pOut, pFolder, pFill->pMade);
     }
 }
 
@@ -289,8 +250,7 @@ int WriteFolder(const Args *pArgs)
 {
     // Static: they are larger than a thread's stack may be.
     static Folder folder;
-    static Stamp stamp;
-    static unsigned long long aiInputs[FILES_MAX], aiSelves[FILES_MAX];
+    static Stamp before, made;
     char szHeader[PATH_LEN], szIndex[PATH_LEN], szName[PATH_LEN], szRealFolder[PATH_LEN] = "";
     char szDepfileStart[2 * PATH_LEN + 2];
     if (!FindFiles(&folder, pArgs))
@@ -326,13 +286,15 @@ int WriteFolder(const Args *pArgs)
     // With a stamp, the build knows the step ran: a source that the stamp
     // says was made from what it would be made from now, and is as it was
     // made, stays as it is.
-    ReadStamp(szStamp, pArgs->cSources, &stamp);
+    PlaceFiles(&folder, pArgs, &before);
+    made.cSources = pArgs->cSources;
     for (long i = 0; i < pArgs->cSources; i++) {
         SourceName(pArgs, i, szName);
-        aiInputs[i] = SourceInputs(pArgs, &folder, i);
-        aiSelves[i] = stamp.cSources > 0 && stamp.aiInputs[i] == aiInputs[i] && PathIdentity(szName) == stamp.aiSelves[i]
-                          ? stamp.aiSelves[i] : 0;
-        const char *szProblem = aiSelves[i] == 0 ? FolderOutputProblem(pArgs, szRealFolder, szName, SZ_MADE_BY) : nullptr;
+        made.aiInputs[i] = SourceInputs(pArgs, &folder, i);
+        made.aiSelves[i] = before.cSources > 0 && before.aiInputs[i] == made.aiInputs[i]
+                                   && PathIdentity(szName) == before.aiSelves[i]
+                               ? before.aiSelves[i] : 0;
+        const char *szProblem = made.aiSelves[i] == 0 ? FolderOutputProblem(pArgs, szRealFolder, szName, SZ_MADE_BY) : nullptr;
         if (szProblem != nullptr) {
             (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", szName, szProblem);
             return 2;
@@ -348,19 +310,18 @@ int WriteFolder(const Args *pArgs)
     fill.naming.fFolder = true;
     fill.pFolder = &folder;
     fill.iFile = -1;
-    fill.aiInputs = aiInputs;
-    fill.aiSelves = aiSelves;
+    fill.pMade = &made;
     fill.szTarget = szTarget;
     if (!WriteOutput(szHeader, &fill, SZ_FOLDER_HEADER, fKeepSame) || !WriteOutput(szIndex, &fill, SZ_FOLDER_INDEX, fKeepSame))
         return 1;
     for (long i = 0; i < pArgs->cSources; i++) {
-        if (aiSelves[i] != 0)
+        if (made.aiSelves[i] != 0)
             continue;
         SourceName(pArgs, i, szName);
         fill.iSource = i;
         if (!WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
             return 1;
-        aiSelves[i] = PathIdentity(szName);
+        made.aiSelves[i] = PathIdentity(szName);
     }
     if (szDepfile != nullptr && !WriteOutput(szDepfile, &fill, nullptr, fKeepSame))
         return 1;

@@ -140,15 +140,29 @@ struct Folder {
     int cFiles;
     const char *apszFolder[FILES_MAX];  // each folder's path ("" for FOLDER)
     int cFolders;
+    int aiSource[FILES_MAX];            // the source each file goes to
     int aiBySource[FILES_MAX];          // indexes into aFiles, sorted by source, then path
     int aiSourceStart[FILES_MAX + 1];   // where each source's files start in aiBySource
 };
-// Finds the files of FOLDER, sorted by path, and which source each goes to; false, with a message, on an error.
+// Finds the files of FOLDER, sorted by path; false, with a message, on an error.
 bool FindFiles(Folder *pFolder, const Args *pArgs);
 // The index in aFiles of the file of path szBase followed by szExtension, or -1.
 int FindFile(const Folder *pFolder, const char *szBase, const char *szExtension);
 // What a file's stat says that changes with its bytes, as a hash.
 unsigned long long FileIdentity(const struct stat *pst);
+
+// sources.cpp: which of a folder's sources each file goes to, kept from one
+// step to the next in the stamp, which also says what each source was made from.
+struct Stamp {
+    long cSources;  // 0 where there is no stamp of ours, or it is of another number of sources
+    unsigned long long aiInputs[FILES_MAX];  // a hash of what each source was made from
+    unsigned long long aiSelves[FILES_MAX];  // the identity of the source as it was made
+};
+// Reads the stamp szStamp, which may be null, into pStamp, and places each
+// file in a source: where the stamp placed it, else in one of its own.
+void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp);
+// Adds the lines of the stamp: each source's inputs and identity, then each file's source.
+void PutStampLines(Output *pOut, const Folder *pFolder, const Stamp *pStamp);
 
 // depfile.cpp: the depfile of a folder step whose target is szTarget.
 void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const char *szTarget);

@@ -1,5 +1,5 @@
 // The walk down a folder: its files and folders, sorted by path, each file
-// with what tells when its bytes may have changed, and the source it goes to.
+// with what tells when its bytes may have changed.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -165,24 +165,5 @@ bool FindFiles(Folder *pFolder, const Args *pArgs)
         return false;
     }
     qsort(pFolder->aFiles, static_cast<size_t>(pFolder->cFiles), sizeof pFolder->aFiles[0], ByPath);
-    unsigned long long cSources = pArgs->cSources > 0 ? static_cast<unsigned long long>(pArgs->cSources) : 1;
-    // A counting sort by source keeps each source's files in path order.
-    for (long i = 0; i <= pArgs->cSources; i++)
-        pFolder->aiSourceStart[i] = 0;
-    for (int i = 0; i < pFolder->cFiles; i++) {
-        const char *sz = pFolder->aFiles[i].szPath;
-        pFolder->aiSourceStart[Hash(HASH_START, sz, strlen(sz)) % cSources + 1]++;
-    }
-    for (long i = 0; i < pArgs->cSources; i++)
-        pFolder->aiSourceStart[i + 1] += pFolder->aiSourceStart[i];
-    for (int i = 0; i < pFolder->cFiles; i++) {
-        const char *sz = pFolder->aFiles[i].szPath;
-        long iSource = static_cast<long>(Hash(HASH_START, sz, strlen(sz)) % cSources);
-        pFolder->aiBySource[pFolder->aiSourceStart[iSource]++] = i;
-    }
-    // Each start moved on to the next source's: move them back.
-    for (long i = pArgs->cSources; i > 0; i--)
-        pFolder->aiSourceStart[i] = pFolder->aiSourceStart[i - 1];
-    pFolder->aiSourceStart[0] = 0;
     return true;
 }
