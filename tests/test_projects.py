@@ -167,6 +167,96 @@ def folder_round_trip(test, top, build, expected):
         test.assertIsNone(difference(sh(app, 'list').stdout, listing(web)), what)
 
 
+def build_again(build, *configure):
+    """Configures the build again with the -D arguments configure, where
+    given, then builds it; returns what the build printed."""
+    if configure:
+        sh(CMAKE, build, *configure)
+    return sh(CMAKE, '--build', build).stdout
+
+
+def older(path, data):
+    """Replaces the file at path by one of bytes data and a time of years ago, as mv, tar x and rsync -a do."""
+    with open(path + '.new', 'wb') as f:
+        f.write(data)
+    os.utime(path + '.new', (1e9, 1e9))
+    os.replace(path + '.new', path)
+
+
+def append(path, data):
+    with open(path, 'ab') as f:
+        f.write(data)
+
+
+def each_change_gives_new_bytes(test, top, build, expected):
+    """Each change a user makes to a folder, built: the program lists the
+    folder as it is now, and a build after it runs no step."""
+    web = os.path.join(top, 'web')
+    app = program(build, 'app')
+    rows = [  # (what, the change, what configure is given, the globs left out)
+        ('an edit', lambda: append(os.path.join(web, 'index.html'), b'<p>more</p>\n'), (), ('*.draft',)),
+        ('a same-size edit', lambda: older(os.path.join(web, 'same.txt'), b'TWELVE BYTES'), (), ('*.draft',)),
+        ('replaced by an older file', lambda: older(os.path.join(web, 'css', 'site.css'), b'p { margin: 1em }\n'),
+         (), ('*.draft',)),
+        ('a rename', lambda: os.rename(os.path.join(web, 'css', 'site.css'), os.path.join(web, 'css', 'main.css')),
+         (), ('*.draft',)),
+        ('a file added', lambda: older(os.path.join(web, 'new.txt'), b'new\n'), (), ('*.draft',)),
+        ('an x.gz added beside x', lambda: older(os.path.join(web, 'new.txt.gz'), gzip.compress(b'new\n', mtime=0)),
+         (), ('*.draft',)),
+        ('an x.gz removed', lambda: os.remove(os.path.join(web, 'new.txt.gz')), (), ('*.draft',)),
+        ('a folder removed', lambda: shutil.rmtree(os.path.join(web, 'css')), (), ('*.draft',)),
+        ('another NAMESPACE', lambda: None, ('-DNS=site::www',), ('*.draft',)),
+        ('other excludes', lambda: None, ('-DEX=*.txt',), ('*.txt',)),
+        ('no excludes', lambda: None, ('-DEX=no-such-file',), ()),
+    ]
+    for what, change, configure, leave_out in rows:
+        with test.subTest(what):
+            time.sleep(0.01)
+            change()
+            build_again(build, *configure)
+            test.assertIsNone(difference(sh(app).stdout, listing(web, leave_out=leave_out)))
+            test.assertNotIn(b'coutify-page: the files of', build_again(build))
+
+
+# Names that the file system allows and depfiles cannot all hold.
+ODD_NAMES = ['a|b.txt', 'q"t.txt', "it's.txt", 'h#h.txt', 'd$d.txt', 'a&b.txt', 'l<g>.txt', 't\tb.txt', 's;c.txt',
+             'b\\s.txt', 'st*r.txt', 'wh?t.txt', '[br].txt', 'p%c.txt', 'co:l.txt', 'l\nf.txt', 'pa(1).txt', 'e=q.txt',
+             'sp ace.txt', '\u00e9.txt', 'ca^r.txt', 'bq`t.txt', 'odd (dir)/x.txt', 'odd (dir)/y;z/w.txt']
+
+
+def add_odd_names(top):
+    """Adds a file of each odd name to the folder."""
+    for name in ODD_NAMES:
+        path = os.path.join(top, 'web', name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'wb') as f:
+            f.write(name.encode() + b'\n')
+
+
+def every_name_is_tracked(test, top, build, expected):
+    """A file of each odd name is embedded; an edit in place of each, and a
+    file added and removed, are seen by the next build; a build after that
+    runs no step."""
+    web = os.path.join(top, 'web')
+    app = program(build, 'app')
+    test.assertIsNone(difference(sh(app).stdout, listing(web)))
+    test.assertNotIn(b'coutify-page: the files of', build_again(build))
+    time.sleep(0.01)
+    for name in ODD_NAMES:
+        append(os.path.join(web, name), b'edited\n')
+    build_again(build)
+    test.assertIsNone(difference(sh(app).stdout, listing(web)))
+    for what in ['added', 'removed']:
+        path = os.path.join(web, 'odd (dir)', 'y;z', 'new;file.txt')
+        if what == 'added':
+            append(path, b'new\n')
+        else:
+            os.remove(path)
+        build_again(build)
+        test.assertIsNone(difference(sh(app).stdout, listing(web)), what)
+        test.assertNotIn(b'coutify-page: the files of', build_again(build), what)
+
+
 def program(build, name):
     """The path of the program name that the build made."""
     return [os.path.join(d, name) for d, _, files in os.walk(build) if name in files][0]
@@ -181,6 +271,7 @@ class Case:
     checks: typing.Sequence[typing.Callable] = ()
     copy_to: str = ''  # the folder's name in the copy, where the name matters
     setup: typing.Optional[typing.Callable] = None  # called with the copy before configure
+    name: str = ''  # the row's name, where it is not the folder's
 
 
 STRICT = '-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast'
@@ -210,6 +301,9 @@ CASES = [
     Case('binary-pages', compilers=('g++', 'clang++'), setup=add_files, checks=(prints_every_byte,)),
     Case('folder', generators=('Unix Makefiles', 'Ninja', 'Ninja Multi-Config'), setup=add_binary_files,
          checks=(folder_round_trip,)),
+    Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), checks=(each_change_gives_new_bytes,)),
+    Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), setup=add_odd_names, checks=(every_name_is_tracked,),
+         name='folder-names'),
 ]
 
 
@@ -348,7 +442,7 @@ class Projects(unittest.TestCase):
 
 def row_names():
     """The CTest name of each row of the table: case.generator.compiler."""
-    return [f'{case.folder}.{generator.replace(" ", "-")}.{cxx}'
+    return [f'{case.name or case.folder}.{generator.replace(" ", "-")}.{cxx}'
             for case in CASES for generator in case.generators for cxx in case.compilers]
 
 

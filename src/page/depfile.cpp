@@ -1,18 +1,38 @@
 // A folder step's depfile, which Ninja, Make, and CMake for Make read: the
 // target depends on every file and folder, and each of those on nothing, so
-// that a file that goes away is no error but a change.
+// that a file that goes away is no error but a change. Each file and folder
+// is named by a symlink to it, in a folder beside the depfile that is
+// coutify-page's own, so that any name can stand in it; and CMake for Make,
+// which keeps the names of every depfile it read, finds the symlink of a file
+// that is gone leading to a file of long ago, and sees no change. Where there
+// can be no symlink (Windows), a name that a depfile cannot hold is left
+// out, and its folder's entry stands for it, whose time changes as files
+// come, go or are renamed in it, though not as one is edited in place.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifndef _WIN32
+#include <sys/time.h>
+#include <unistd.h>
+#endif
 
 #include "page.h"
 
-// Fills szOut, of cbOut bytes, with sz as a depfile names it: a space and '#'
-// after a '\', '$' doubled; false when one of the readers cannot name it.
-// They agree on letters, digits, bytes over 0x7F and + , / _ . ~ { } @ ! -;
-// a ':' is taken only after a drive letter. Make reads ( ) as an archive's
-// member, = as an assignment, ; | % * ? [ ] in ways of its own, and Ninja
-// ends a name at the rest.
-static bool DepName(const char *sz, char *szOut, size_t cbOut)
+const char SZ_ALIASES[] = ".links";  // the symlinks' folder: the depfile's name and this
+
+// Fills szOut, of cbOut bytes, with sz as a depfile names it, where fTarget
+// a space and '#' after a '\\' and '$' doubled; false when one of the readers
+// cannot name it. They agree on letters, digits, bytes over 0x7F and
+// + , / _ . ~ { } @ ! -; a ':' is taken only after a drive letter. Make reads
+// ( ) as an archive's member, = as an assignment, ; | % * ? [ ] in ways of
+// its own, and Ninja ends a name at the rest, and reads an escaped name as a
+// target of its own where it stands before a ':' on a line after the first.
+static bool DepName(const char *sz, bool fTarget, char *szOut, size_t cbOut)
 {
     size_t i = 0;
     for (const char *p = sz; *p != '\0'; p++) {
@@ -20,9 +40,7 @@ static bool DepName(const char *sz, char *szOut, size_t cbOut)
         bool fPlain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch >= 0x80
                       || strchr("+,/_.~{}@!-", ch) != nullptr
                       || (ch == ':' && p == sz + 1 && ((sz[0] >= 'a' && sz[0] <= 'z') || (sz[0] >= 'A' && sz[0] <= 'Z')));
-        if (!fPlain && ch != ' ' && ch != '#' && ch != '$')
-            return false;
-        if (i + 3 > cbOut)
+        if ((!fPlain && !(fTarget && (ch == ' ' || ch == '#' || ch == '$'))) || i + 3 > cbOut)
             return false;
         if (ch == ' ' || ch == '#')
             szOut[i++] = '\\';
@@ -36,7 +54,7 @@ static bool DepName(const char *sz, char *szOut, size_t cbOut)
 
 bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart)
 {
-    if (!DepName(szTarget, szStart, cbStart - 1))
+    if (!DepName(szTarget, true, szStart, cbStart - 1))
         return false;
     size_t cb = strlen(szStart);
     szStart[cb] = ':';
@@ -44,15 +62,102 @@ bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart)
     return true;
 }
 
+// Fills szPath, of PATH_LEN, with the path of entry i of the folder: its files, then its folders.
+static void EntryPath(const Args *pArgs, const Folder *pFolder, int i, char *szPath)
+{
+    const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
+    (void)snprintf(szPath, PATH_LEN, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel);
+}
+
+// Fills szAlias, of PATH_LEN, with the path of the symlink that stands for entry i.
+static void AliasPath(const Args *pArgs, const Folder *pFolder, int i, char *szAlias)
+{
+    const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
+    (void)snprintf(szAlias, PATH_LEN, "%s%s/%c%016llx", pArgs->szDepfile, SZ_ALIASES, i < pFolder->cFiles ? 'f' : 'd',
+                   Hash(HASH_START, szRel, strlen(szRel)));
+}
+
+#ifndef _WIN32
+// True when the name sz is one of an alias's.
+static bool IsAliasName(const char *sz)
+{
+    return (sz[0] == 'f' || sz[0] == 'd') && strlen(sz) == 17 && strspn(sz + 1, "0123456789abcdef") == 16;
+}
+
+// Orders two C strings.
+static int ByString(const void *pA, const void *pB)
+{
+    return strcmp(*static_cast<const char *const *>(pA), *static_cast<const char *const *>(pB));
+}
+#endif
+
+void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
+{
+    char szPath[PATH_LEN], szAlias[PATH_LEN], szTarget[PATH_LEN], szLink[PATH_LEN], szAliases[PATH_LEN];
+    int cEntries = pFolder->cFiles + pFolder->cFolders;
+    for (int i = 0; i < cEntries; i++)
+        pFolder->afAliased[i] = false;
+    (void)snprintf(szAliases, sizeof szAliases, "%s%s", pArgs->szDepfile, SZ_ALIASES);
+#ifndef _WIN32
+    static char achNames[FILES_MAX * 2][18];
+    static const char *apszNames[FILES_MAX * 2];
+    int cNames = 0;
+    (void)snprintf(szPath, sizeof szPath, "%s/gone", szAliases);
+    if (!IsDepfileNameable(szPath) || szRealFolder[0] != '/' || (mkdir(szAliases, 0777) != 0 && errno != EEXIST))
+        return;
+    // What the alias of an entry that is gone leads to: a file of long ago,
+    // so that a build tool that still names the alias sees no change.
+    int fd = open(szPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+        (void)close(fd);
+        struct timeval atv[2] = { { 1, 0 }, { 1, 0 } };
+        (void)utimes(szPath, atv);
+    }
+    for (int i = 0; i < cEntries; i++) {
+        EntryPath(pArgs, pFolder, i, szPath);
+        AliasPath(pArgs, pFolder, i, szAlias);
+        if (snprintf(szTarget, sizeof szTarget, "%s%s", szRealFolder, szPath + strlen(pArgs->szPage)) >= PATH_LEN)
+            continue;
+        // Made anew only where it is missing or leads elsewhere.
+        ssize_t cb = readlink(szAlias, szLink, sizeof szLink - 1);
+        bool fGood = cb >= 0 && static_cast<size_t>(cb) == strlen(szTarget) && memcmp(szLink, szTarget, static_cast<size_t>(cb)) == 0;
+        if (!fGood && cb >= 0)
+            (void)unlink(szAlias);
+        pFolder->afAliased[i] = fGood || symlink(szTarget, szAlias) == 0;
+        (void)snprintf(achNames[cNames], sizeof achNames[cNames], "%s", strrchr(szAlias, '/') + 1);
+        apszNames[cNames] = achNames[cNames];
+        cNames++;
+    }
+    // The aliases of entries that are gone lead to "gone"; nothing else is touched.
+    DIR *pDir = opendir(szAliases);
+    if (pDir == nullptr)
+        return;
+    qsort(apszNames, static_cast<size_t>(cNames), sizeof apszNames[0], ByString);
+    for (struct dirent *pEntry; (pEntry = readdir(pDir)) != nullptr;) {
+        const char *szName = pEntry->d_name;
+        (void)snprintf(szAlias, sizeof szAlias, "%s/%s", szAliases, szName);
+        ssize_t cb = IsAliasName(szName) ? readlink(szAlias, szLink, sizeof szLink - 1) : -1;
+        if (cb >= 0 && !(cb == 4 && memcmp(szLink, "gone", 4) == 0)
+            && bsearch(&szName, apszNames, static_cast<size_t>(cNames), sizeof apszNames[0], ByString) == nullptr
+            && unlink(szAlias) == 0)
+            (void)symlink("gone", szAlias);
+    }
+    (void)closedir(pDir);
+#else
+    (void)szRealFolder;
+    (void)szPath;
+    (void)szAlias;
+    (void)szTarget;
+    (void)szLink;
+#endif
+}
+
 bool IsDepfileNameable(const char *szPath)
 {
     char szName[2 * PATH_LEN + 2];
-    return DepName(szPath, szName, sizeof szName);
+    return DepName(szPath, false, szName, sizeof szName);
 }
 
-// A file or folder whose name cannot stand in the depfile is left to the
-// nearest folder above it that can: its time changes as files come, go or
-// are renamed in it, though not as one is edited in place.
 void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const char *szTarget)
 {
     char szPath[PATH_LEN];
@@ -61,9 +166,11 @@ void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const ch
     PutSz(pOut, szName);
     for (int iPass = 0; iPass < 2; iPass++) {
         for (int i = 0; i < pFolder->cFiles + pFolder->cFolders; i++) {
-            const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
-            (void)snprintf(szPath, sizeof szPath, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel);
-            if (!DepName(szPath, szName, sizeof szName))
+            if (pFolder->afAliased[i])
+                AliasPath(pArgs, pFolder, i, szPath);
+            else
+                EntryPath(pArgs, pFolder, i, szPath);
+            if (!DepName(szPath, false, szName, sizeof szName))
                 continue;
             PutSz(pOut, iPass == 0 ? " \\\n " : "");
             PutSz(pOut, szName);

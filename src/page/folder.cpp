@@ -265,12 +265,6 @@ int WriteFolder(const Args *pArgs)
                               "bytes over 0x7F, space and + , / _ . ~ { } @ ! - # $\n", szTarget);
         return 2;
     }
-    if (szDepfile != nullptr && !IsDepfileNameable(pArgs->szPage)) {
-        (void)fprintf(stderr, "coutify-page: the FOLDER %s cannot be named in a depfile, so the build could not "
-                              "see its files change; move it to a path of letters, digits, bytes over 0x7F, "
-                              "space and + , / _ . ~ { } @ ! - # $\n", pArgs->szPage);
-        return 2;
-    }
     (void)ResolvePath(pArgs->szPage, szRealFolder);
 
     // None is written until all may be.
@@ -322,6 +316,16 @@ int WriteFolder(const Args *pArgs)
         if (!WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
             return 1;
         made.aiSelves[i] = PathIdentity(szName);
+    }
+    if (szDepfile != nullptr) {
+        // FOLDER's own entry, the last resort of every file, must stand in the depfile.
+        MakeAliases(pArgs, &folder, szRealFolder);
+        if (!folder.afAliased[folder.cFiles] && !IsDepfileNameable(pArgs->szPage)) {
+            (void)fprintf(stderr, "coutify-page: the depfile cannot name the FOLDER %s, so the build would not see "
+                                  "its files change; move it to a path of letters, digits, bytes over 0x7F "
+                                  "and + , / _ . ~ { } @ ! -\n", pArgs->szPage);
+            return 2;
+        }
     }
     if (szDepfile != nullptr && !WriteOutput(szDepfile, &fill, nullptr, fKeepSame))
         return 1;

@@ -141,6 +141,7 @@ struct Folder {
     const char *apszFolder[FILES_MAX];  // each folder's path ("" for FOLDER)
     int cFolders;
     int aiSource[FILES_MAX];            // the source each file goes to
+    bool afAliased[2 * FILES_MAX];      // each file, then each folder, that a symlink names in the depfile
     int aiBySource[FILES_MAX];          // indexes into aFiles, sorted by source, then path
     int aiSourceStart[FILES_MAX + 1];   // where each source's files start in aiBySource
 };
@@ -170,6 +171,9 @@ void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const ch
 bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart);
 // True when a depfile can name the file or folder at szPath.
 bool IsDepfileNameable(const char *szPath);
+// Makes the symlinks that name in the depfile the files and folders it
+// cannot name, and removes those of its own that stand for none; szRealFolder is FOLDER resolved.
+void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder);
 
 // page.cpp and folder.cpp: what each command writes; they return the exit
 // status, with a message where it is not 0.
