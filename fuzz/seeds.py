@@ -3,7 +3,7 @@
 end-to-end test table; for the builder, each of its lines, under each kind
 of piece. With --run, then runs PROGRAM on that folder.
 
-Usage: seeds.py statement|stream FOLDER [--run PROGRAM...]"""
+Usage: seeds.py statement|stream|glob FOLDER [--run PROGRAM...]"""
 import os
 import subprocess
 import sys
@@ -18,6 +18,12 @@ if target == 'statement':
     # cut, after a cut, a page's literal.
     seeds = [bytes([flags]) + line for data in seeds for line in data.split(b'\n')
              for flags in (1, 0, 2, 5, 6, 9, 8, 14)]
+if target == 'glob':
+    # A folder's flag, a pattern, a NUL and a path.
+    rows = [('*.map', 'js/app.js.map'), ('js/*.map', 'js/a.map'), ('drafts/', 'site/drafts'), ('/private', 'private'),
+            ('**/*.map', 'a.map'), ('a/**/b', 'a/x/y/b'), ('js/**', 'js/a/b'), ('?.txt', 'a.txt'), ('a*b*c', 'aXbYc'),
+            ('**', 'x'), ('*a*a*a*b', 'aaaaaaaaaaaa'), ('[br].txt', '[br].txt'), ('a//b', 'a/b')]
+    seeds = [bytes([flag]) + p.encode() + b'\0' + t.encode() for p, t in rows for flag in (0, 1)]
 os.makedirs(folder, exist_ok=True)
 for i, seed in enumerate(seeds):
     with open(os.path.join(folder, f'seed-{i:03}'), 'wb') as f:

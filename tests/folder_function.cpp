@@ -1,7 +1,8 @@
 // A program that reads a folder's files through what coutify-page folder
 // makes for it, into a stream that notes the size of each write. C++98 and
 // later; web.coutify.h is the folder's header, its namespace site::web.
-// Usage: folder_function list | print PATH | find PATH...
+// Usage: folder_function list | print PATH | find PATH... | algorithms PATH
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -28,6 +29,12 @@ protected:
     }
 };
 
+// True for a file whose path is the one asked for.
+struct PathIs {
+    const char *szPath;
+    bool operator()(const coutify::File &file) const { return std::strcmp(file.path, szPath) == 0; }
+};
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -52,6 +59,24 @@ int main(int argc, char **argv)
             const coutify::File *file = site::web::Find(argv[i]);
             std::cout << (file ? file->path : "none") << '\n';
         }
+    } else if (sMode == "algorithms" && argc == 3) {
+        // The list as a standard range: its size, where the path stands in it, the file after it.
+        coutify::FileList files = site::web::Files();
+        PathIs is = { argv[2] };
+        coutify::FileList::iterator it = std::find_if(files.begin(), files.end(), is);
+        std::cout << std::distance(files.begin(), files.end()) << ' ' << std::distance(files.begin(), it);
+        if (it != files.end()) {
+            it++;
+            std::cout << ' ' << (it != files.end() ? it->path : "end");
+        }
+        std::cout << '\n';
+#if __cplusplus >= 201703L
+        // A view cut from a request's target finds its file, and so does a std::string.
+        std::string sTarget = std::string("/") + argv[2] + "?lang=en";
+        std::string_view view(sTarget);
+        const coutify::File *file = site::web::Find(view.substr(0, view.find('?')));
+        std::cout << (file ? file->path : "none") << ' ' << (site::web::Find(std::string(argv[2])) == file) << '\n';
+#endif
     } else {
         return 2;
     }

@@ -18,7 +18,7 @@ import time
 import unittest
 
 from compare import difference
-from files import binary_files, listing
+from files import binary_files, listing, folder_files
 from model import printed
 from test_cli import CASES
 
@@ -227,8 +227,8 @@ class Folder(unittest.TestCase):
     run: every file listed and printed exactly, found by path, under g++
     C++98, clang++ C++20, and in MSVC's blocks; clang's -Weverything finds
     nothing in them."""
-    BUILDS = [('g++', ['-std=c++98', *STRICT]), ('clang++', ['-std=c++20', *STRICT]),
-              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS'])]
+    BUILDS = [('g++', ['-std=c++98', *STRICT, '-Wuseless-cast', '-Wunused-macros']), ('clang++', ['-std=c++20', *STRICT]),
+              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS', *STRICT, '-Wuseless-cast', '-Wunused-macros'])]
 
     @classmethod
     def setUpClass(cls):
@@ -281,6 +281,16 @@ class Folder(unittest.TestCase):
             with self.subTest(cxx=cxx, flags=' '.join(flags)):
                 got = run_folder(exe, 'find', *[path for path, _ in finds]).decode().split('\n')[:-1]
                 self.assertEqual(got, [want for _, want in finds])
+
+    def test_a_standard_range(self):
+        # find_if, distance and it++ on Files(); from C++17, a string_view cut from a target, and a std::string.
+        paths = sorted(p for p, _ in folder_files(self.web, leave_out=()))
+        i = paths.index(b'Case.txt')
+        want = f'{len(paths)} {i} {paths[i + 1].decode()}\n'.encode()
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            with self.subTest(cxx=cxx, flags=' '.join(flags)):
+                got = run_folder(exe, 'algorithms', 'Case.txt')
+                self.assertEqual(got, want + (b'Case.txt 1\n' if '-std=c++98' not in flags else b''))
 
     def test_clang_everything(self):
         main = os.path.join(self.tmp.name, 'everything.cpp')

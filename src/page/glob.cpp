@@ -5,7 +5,7 @@
 // a "**/" that starts a pattern or follows a '/' zero or more folders, and a
 // trailing "/**" all below a folder. Matching runs a set of states over the
 // path, so it takes time in proportion to the pattern's length times the
-// path's, never more.
+// path's over 64, never more.
 #include <cstring>
 
 #include "page.h"
@@ -38,54 +38,68 @@ static int Compile(const char *p, int cb, unsigned char *aKinds, char *achBytes)
     return n;
 }
 
-// Adds to afAt the states that follow from those in it without a byte: past a star or "**/".
-static void Close(const unsigned char *aKinds, int n, bool *afAt)
+const int WORDS = (PATH_LEN + 1 + 63) / 64;  // a set of states, a bit a token and one past the last
+typedef unsigned long long StateSet[WORDS];
+
+// Sets aOut to (a & aMask) moved up one state, or-ed into aOut; cWords words.
+static void OrShifted(unsigned long long *aOut, const unsigned long long *a, const unsigned long long *aMask, int cWords)
 {
-    for (int k = 0; k < n; k++)
-        if (afAt[k] && (aKinds[k] == T_STAR || aKinds[k] == T_FOLDERS))
-            afAt[k + 1] = true;
+    unsigned long long iCarry = 0;
+    for (int w = 0; w < cWords; w++) {
+        unsigned long long i = a[w] & aMask[w];
+        aOut[w] |= (i << 1) | iCarry;
+        iCarry = i >> 63;
+    }
 }
 
-// True when the text sz matches the n tokens. afAt[k]: the tokens before k
-// are matched; afIn[k]: token k, a "**/" or "/**", is under way.
+// True when the text sz matches the n tokens. Bit k of aAt: the tokens
+// before k are matched; of aIn: token k, a "**/" or "/**", is under way.
+// The sets move a word of 64 states at a time.
 static bool Match(const unsigned char *aKinds, const char *achBytes, int n, const char *sz)
 {
-    bool afAt[PATH_LEN + 1] = {}, afIn[PATH_LEN + 1] = {};
-    bool afAtNext[PATH_LEN + 1], afInNext[PATH_LEN + 1];
-    afAt[0] = true;
-    Close(aKinds, n, afAt);
-    for (const char *p = sz; *p != '\0'; p++) {
-        char ch = *p;
-        bool fAny = false;
-        memset(afAtNext, 0, static_cast<size_t>(n) + 1);
-        memset(afInNext, 0, static_cast<size_t>(n) + 1);
-        for (int k = 0; k < n; k++) {
-            if (afAt[k]) {
-                switch (aKinds[k]) {
-                case T_BYTE: afAtNext[k + 1] = afAtNext[k + 1] || ch == achBytes[k]; break;
-                case T_ONE: afAtNext[k + 1] = afAtNext[k + 1] || ch != '/'; break;
-                case T_STAR: afAtNext[k] = afAtNext[k] || ch != '/'; break;
-                case T_FOLDERS: afInNext[k] = afInNext[k] || ch != '/'; break;
-                default: afInNext[k] = true; break;
-                }
-            }
-            if (afIn[k]) {
-                if (aKinds[k] == T_BELOW || ch != '/')
-                    afInNext[k] = true;
-                else
-                    afAtNext[k] = true;
-            }
+    static StateSet aByByte[256];  // the states that byte c moves on by one
+    StateSet aEpsilon = {}, aStar = {}, aFolders = {}, aBelow = {}, aAt = {}, aIn = {}, aAtNext, aInNext;
+    int cWords = (n + 1 + 63) / 64;
+    for (int c = 0; c < 256; c++)
+        memset(aByByte[c], 0, sizeof(unsigned long long) * static_cast<size_t>(cWords));
+    for (int k = 0; k < n; k++) {
+        unsigned long long iBit = 1ULL << (k % 64);
+        int w = k / 64;
+        if (aKinds[k] == T_BYTE)
+            aByByte[static_cast<unsigned char>(achBytes[k])][w] |= iBit;
+        for (int c = 0; aKinds[k] == T_ONE && c < 256; c++)
+            aByByte[c][w] |= c != '/' ? iBit : 0;
+        aStar[w] |= aKinds[k] == T_STAR ? iBit : 0;
+        aFolders[w] |= aKinds[k] == T_FOLDERS ? iBit : 0;
+        aBelow[w] |= aKinds[k] == T_BELOW ? iBit : 0;
+        aEpsilon[w] |= aKinds[k] == T_STAR || aKinds[k] == T_FOLDERS ? iBit : 0;
+    }
+    aAt[0] = 1;
+    for (const char *p = sz;; p++) {
+        // Past a star or a "**/" without a byte, as far as they go.
+        for (bool fMore = true; fMore;) {
+            memcpy(aAtNext, aAt, sizeof(unsigned long long) * static_cast<size_t>(cWords));
+            OrShifted(aAt, aAtNext, aEpsilon, cWords);
+            fMore = memcmp(aAt, aAtNext, sizeof(unsigned long long) * static_cast<size_t>(cWords)) != 0;
         }
-        Close(aKinds, n, afAtNext);
-        for (int k = 0; k <= n; k++) {
-            afAt[k] = afAtNext[k];
-            afIn[k] = afInNext[k];
-            fAny = fAny || afAt[k] || afIn[k];
+        if (*p == '\0')
+            break;
+        bool fSlash = *p == '/', fAny = false;
+        const unsigned long long *aBy = aByByte[static_cast<unsigned char>(*p)];
+        memset(aAtNext, 0, sizeof(unsigned long long) * static_cast<size_t>(cWords));
+        OrShifted(aAtNext, aAt, aBy, cWords);
+        for (int w = 0; w < cWords; w++) {
+            aAtNext[w] |= fSlash ? aIn[w] & aFolders[w] : aAt[w] & aStar[w];
+            aInNext[w] = ((aAt[w] | aIn[w]) & aBelow[w]) | (fSlash ? 0 : (aAt[w] | aIn[w]) & aFolders[w]);
+            fAny = fAny || aAtNext[w] != 0 || aInNext[w] != 0;
         }
         if (!fAny)
             return false;
+        memcpy(aAt, aAtNext, sizeof(unsigned long long) * static_cast<size_t>(cWords));
+        memcpy(aIn, aInNext, sizeof(unsigned long long) * static_cast<size_t>(cWords));
     }
-    return afAt[n] || (n > 0 && aKinds[n - 1] == T_BELOW && afIn[n - 1]);
+    bool fEnd = (aAt[n / 64] >> (n % 64)) & 1;
+    return fEnd || (n > 0 && aKinds[n - 1] == T_BELOW && ((aIn[(n - 1) / 64] >> ((n - 1) % 64)) & 1));
 }
 
 // True when the pattern matches the path szRel, a folder's where fFolder.
