@@ -132,13 +132,13 @@ function(coutify_generate)
   set(made "")
 
   if(arg_FOLDER)
-    _coutify_folder()
+    _coutify_folder(made)
   else()
-    _coutify_input()
+    _coutify_input(input page)
   endif()
 
   if(NOT arg_FOLDER AND (NOT arg_FUNCTION OR arg_OUTPUT))
-    _coutify_page_tool()
+    _coutify_page_tool(page_tool page_tool_file)
     if(NOT arg_OUTPUT)
       set(arg_OUTPUT "${page}.inc")
     endif()
@@ -170,7 +170,8 @@ function(coutify_generate)
   endif()
 
   if(arg_FUNCTION)
-    _coutify_function()
+    _coutify_function(made_by_function)
+    list(APPEND made ${made_by_function})
   endif()
 
   # A target made in another folder cannot use this folder's rules directly:
@@ -212,9 +213,9 @@ function(_coutify_tool name variable default out_command out_file)
   set(${out_file} "${file}" PARENT_SCOPE)
 endfunction()
 
-# The INPUT part of coutify_generate, in its scope: the page's path, and
-# the name of what is made from it.
-macro(_coutify_input)
+# The INPUT part of coutify_generate: sets out_input to the page's path, and
+# out_page to the name of what is made from it.
+function(_coutify_input out_input out_page)
   # The page: a relative path in the source folder, else in the binary folder.
   if(arg_INPUT MATCHES "\\$<")
     message(FATAL_ERROR "coutify_generate: INPUT ${arg_INPUT} holds a generator expression, but the names of "
@@ -253,11 +254,13 @@ macro(_coutify_input)
     endif()
   endif()
   _coutify_name("${input}" page)
-endmacro()
+  set(${out_input} "${input}" PARENT_SCOPE)
+  set(${out_page} "${page}" PARENT_SCOPE)
+endfunction()
 
-# Sets export to coutify-page's options for EXPORT_MACRO and EXPORT_HEADER,
-# and export_header, export_dir to the latter's path and folder.
-macro(_coutify_export)
+# Sets out_options to coutify-page's options for EXPORT_MACRO and
+# EXPORT_HEADER, and out_dir to the folder of the latter, or to nothing.
+function(_coutify_export out_options out_dir)
   set(export "")
   if(arg_EXPORT_MACRO)
     _coutify_check_name("export macro" "${arg_EXPORT_MACRO}")
@@ -267,7 +270,7 @@ macro(_coutify_export)
                         "macro; set EXPORT_MACRO and EXPORT_HEADER, for example as made by "
                         "generate_export_header(${target})")
   endif()
-  set(export_header "")
+  set(export_dir "")
   if(arg_EXPORT_HEADER)
     get_filename_component(export_header "${arg_EXPORT_HEADER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     get_filename_component(export_name "${export_header}" NAME)
@@ -278,12 +281,14 @@ macro(_coutify_export)
     endif()
     list(APPEND export -i "${export_name}")
   endif()
-endmacro()
+  set(${out_options} "${export}" PARENT_SCOPE)
+  set(${out_dir} "${export_dir}" PARENT_SCOPE)
+endfunction()
 
-# Sets page_tool to the command line that runs coutify-page, and
-# page_tool_file to the file it depends on. In a cross build, a coutify-page
-# beside COUTIFY_EXECUTABLE serves unless COUTIFY_PAGE_EXECUTABLE names one.
-macro(_coutify_page_tool)
+# Sets out_command to the command line that runs coutify-page, and out_file
+# to the file it depends on. In a cross build, a coutify-page beside
+# COUTIFY_EXECUTABLE serves unless COUTIFY_PAGE_EXECUTABLE names one.
+function(_coutify_page_tool out_command out_file)
   set(page_default "")
   if(COUTIFY_EXECUTABLE)
     # Beside COUTIFY_EXECUTABLE, or beside the file it links to.
@@ -296,8 +301,10 @@ macro(_coutify_page_tool)
       endif()
     endforeach()
   endif()
-  _coutify_tool(coutify-page COUTIFY_PAGE_EXECUTABLE "${page_default}" page_tool page_tool_file)
-endmacro()
+  _coutify_tool(coutify-page COUTIFY_PAGE_EXECUTABLE "${page_default}" command file)
+  set(${out_command} "${command}" PARENT_SCOPE)
+  set(${out_file} "${file}" PARENT_SCOPE)
+endfunction()
 
 # Sets out to the name of what is made from the page or folder at path, which
 # never depends on where the project is: its path relative to the current
@@ -319,13 +326,13 @@ function(_coutify_name path out)
   set(${out} "${name}" PARENT_SCOPE)
 endfunction()
 
-# The FUNCTION part of coutify_generate, in its scope: the rules that write the
-# page's header and source with coutify-page, and their place in the target.
-macro(_coutify_function)
+# The FUNCTION part of coutify_generate: the rules that write the page's
+# header and source with coutify-page, and their place in the target; sets
+# out_made to the files they make.
+function(_coutify_function out_made)
   string(REGEX REPLACE "^::" "" function "${arg_FUNCTION}")
   _coutify_check_name(FUNCTION "${function}")
-
-  _coutify_export()
+  _coutify_export(export export_dir)
 
   # The header's name is the page's with .h added, and a #include "about.h"
   # beside the user's own about.h would find theirs; the source has a suffix
@@ -363,7 +370,7 @@ macro(_coutify_function)
   endif()
   if(NOT declared)
     set_property(DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}" "${function};${export};${binary}")
-    _coutify_page_tool()
+    _coutify_page_tool(page_tool page_tool_file)
     add_custom_command(
       OUTPUT "${header}"
       COMMAND ${page_tool} header ${export} "${function}" "${header}"
@@ -381,9 +388,9 @@ macro(_coutify_function)
   # flags would not fit it.
   set_source_files_properties("${source}" TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_sources("${target}" PRIVATE "${source}")
-  _coutify_add_header()
-  list(APPEND made "${header}" "${source}")
-endmacro()
+  _coutify_add_header("${header}" "${export_dir}")
+  set(${out_made} "${header}" "${source}" PARENT_SCOPE)
+endfunction()
 
 # The names that no part of a FUNCTION or an export macro may be, which
 # coutify-page compiles in: beside this file when installed, in the sources'
@@ -434,9 +441,9 @@ function(_coutify_check_name what name)
   endif()
 endfunction()
 
-# Puts header, in page_dir, into TARGET's PUBLIC header file set, and the
-# folder of the export header on its include path.
-macro(_coutify_add_header)
+# Puts header, in page_dir, into TARGET's PUBLIC header file set, and
+# export_dir, the folder of the export header, where given, on its include path.
+function(_coutify_add_header header export_dir)
   # The header is the page's interface: whatever links TARGET includes it,
   # and an install of TARGET's headers installs it. The first header of a
   # folder makes the file set, so that an install() that follows finds it;
@@ -451,19 +458,20 @@ macro(_coutify_add_header)
   else()
     set_property(DIRECTORY APPEND PROPERTY "COUTIFY_HEADERS_${target}" "${header}")
   endif()
-  if(export_header)
+  if(export_dir)
     # The export header stays the user's to install, as generate_export_header() leaves it.
     target_include_directories("${target}" PUBLIC "$<BUILD_INTERFACE:${export_dir}>")
   endif()
-endmacro()
+endfunction()
 
-# The FOLDER part of coutify_generate, in its scope: one step of
-# coutify-page that writes the folder's header, index and sources, which
-# reruns when any file or folder under it changes, and their place in
-# TARGET. The sources are as many as the folder has files now; each file
-# goes to one by a hash of its path, so that an edit recompiles little,
-# and a file added later finds a place too.
-macro(_coutify_folder)
+# The FOLDER part of coutify_generate: one step of coutify-page that writes
+# the folder's header, index and sources, which reruns when any file or
+# folder under it changes, and their place in TARGET; sets out_made to what
+# the step makes. The sources are as many as the files that the folder holds
+# now, EXCLUDE applied, as coutify-page counts them where it can run at
+# configure time: each file keeps a source of its own from one build to the
+# next, so that an edit recompiles that file's bytes alone.
+function(_coutify_folder out_made)
   string(REGEX REPLACE "^::" "" function "${arg_NAMESPACE}")
   _coutify_check_name(NAMESPACE "${function}")
   if("${arg_FOLDER}${arg_EXCLUDE}${CMAKE_CURRENT_BINARY_DIR}" MATCHES "\\$<")
@@ -474,53 +482,137 @@ macro(_coutify_folder)
   if(patterns GREATER 64)
     message(FATAL_ERROR "coutify_generate: EXCLUDE takes at most 64 patterns; give ${patterns} as fewer globs")
   endif()
+  # A folder that a build rule makes (an OUTPUT of a custom command, marked
+  # GENERATED, or in the build tree) is taken as a page is; the step waits for it.
   get_filename_component(folder "${arg_FOLDER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(folder_built "${arg_FOLDER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  set(generated "")
   if(NOT IS_DIRECTORY "${folder}")
-    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} is not a folder (looked for ${folder})")
-  endif()
-  file(GLOB_RECURSE files LIST_DIRECTORIES false "${folder}/*")
-  list(LENGTH files sources)
-  if(sources EQUAL 0)
-    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds no file")
+    get_source_file_property(marked "${folder}" GENERATED)
+    get_source_file_property(marked_built "${folder_built}" GENERATED)
+    string(FIND "${folder_built}/" "${CMAKE_BINARY_DIR}/" in_build_tree)
+    if(IS_DIRECTORY "${folder_built}" OR marked_built OR (IS_ABSOLUTE "${arg_FOLDER}" AND in_build_tree EQUAL 0))
+      set(folder "${folder_built}")
+      set(generated "${folder}")
+    elseif(marked)
+      set(generated "${folder}")
+    elseif(EXISTS "${folder}")
+      message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} is a file, not a folder (${folder})")
+    else()
+      message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} is not a folder (looked for ${folder}); if a "
+                          "rule makes it, mark it with set_source_files_properties(${arg_FOLDER} PROPERTIES GENERATED ON)")
+    endif()
   endif()
   _coutify_name("${folder}" name)
+  if(name STREQUAL "" OR name STREQUAL ".")
+    get_filename_component(name "${folder}" NAME)  # FOLDER . is named after itself
+  endif()
+  if(name MATCHES "[#\";\\\n]")
+    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} has a # \" ; or \\ in its name, which cannot stand "
+                        "in the name of a file a build step makes or in an #include; rename the folder")
+  endif()
   _coutify_own_name("${function}" "${folder}")
-  _coutify_export()
-  _coutify_page_tool()
-  set(prefix "${page_dir}/${name}.coutify")
-  set(header "${prefix}.h")
-  set(outputs "${header}" "${prefix}.index.cpp")
-  math(EXPR last "${sources} - 1")
-  foreach(i RANGE ${last})
-    list(APPEND outputs "${prefix}.${i}.cpp")
-  endforeach()
+  _coutify_export(export export_dir)
+  _coutify_page_tool(page_tool page_tool_file)
+
   set(excludes "")
   foreach(pattern IN LISTS arg_EXCLUDE)
     list(APPEND excludes -x "${pattern}")
   endforeach()
+  # The build folder, and so all that coutify makes, is never embedded.
+  string(FIND "${CMAKE_BINARY_DIR}/" "${folder}/" build_inside)
+  if(build_inside EQUAL 0 AND NOT CMAKE_BINARY_DIR STREQUAL folder)
+    file(RELATIVE_PATH build_rel "${folder}" "${CMAKE_BINARY_DIR}")
+    list(APPEND excludes -x "/${build_rel}/")
+  elseif(CMAKE_BINARY_DIR STREQUAL folder)
+    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} is the build folder; give a folder of your files")
+  endif()
+  if(generated)
+    set(sources 8)  # its files are not there yet
+  else()
+    _coutify_count_files("${folder}" "${excludes}" sources)
+  endif()
+
+  set(prefix "${page_dir}/${name}.coutify")
+  set(header "${prefix}.h")
+  math(EXPR last "${sources} - 1")
+  # Named a hundred at a time: a list that grows by one each time takes time with the square of its length.
+  set(names "")
+  set(chunk "")
+  foreach(i RANGE ${last})
+    string(APPEND chunk ";${prefix}.${i}.cpp")
+    math(EXPR filled "(${i} + 1) % 100")
+    if(filled EQUAL 0 OR i EQUAL last)
+      string(APPEND names "${chunk}")
+      set(chunk "")
+    endif()
+  endforeach()
+  string(SUBSTRING "${names}" 1 -1 names)
+  set(outputs "${prefix}.index.cpp" ${names})
+
   get_property(made_from DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}")
-  if(made_from AND NOT made_from STREQUAL "${folder};${function}")
-    message(FATAL_ERROR "coutify_generate: ${name}.coutify.h is made from ${made_from} already; "
-                        "one folder of this name gets one NAMESPACE")
+  set(key "${folder};${function};${excludes};${export}")
+  if(made_from AND NOT made_from STREQUAL key)
+    list(GET made_from 0 made_from)
+    message(FATAL_ERROR "coutify_generate: ${name}.coutify.h is made from ${made_from} already, with another "
+                        "NAMESPACE, EXCLUDE or EXPORT_MACRO; one folder of this name gets one of each")
   endif()
   if(NOT made_from)
-    set_property(DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}" "${folder};${function}")
+    set_property(DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}" "${key}")
     add_custom_command(
       OUTPUT "${prefix}.stamp"
-      BYPRODUCTS ${outputs}
+      BYPRODUCTS "${header}" ${outputs}
       COMMAND ${page_tool} folder ${export} ${excludes} -n ${sources} -d "${prefix}.d" -s "${prefix}.stamp"
               "${function}" "${folder}" "${prefix}"
-      DEPENDS "${page_tool_file}"
+      DEPENDS "${page_tool_file}" ${generated}
       DEPFILE "${prefix}.d"
       COMMENT "coutify-page: the files of ${name}"
       VERBATIM)
   endif()
-  list(REMOVE_AT outputs 0)
   set_source_files_properties(${outputs} TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_sources("${target}" PRIVATE ${outputs} "${prefix}.stamp")
-  _coutify_add_header()
-  list(APPEND made "${header}" ${outputs} "${prefix}.stamp")
-endmacro()
+  _coutify_add_header("${header}" "${export_dir}")
+  set(${out_made} "${prefix}.stamp" PARENT_SCOPE)
+endfunction()
+
+# Sets out to the number of files under folder that the folder step would
+# embed with coutify-page's options excludes: coutify-page counts them where
+# it can run at configure time (an installed one, or COUTIFY_PAGE_EXECUTABLE),
+# else every file counts.
+function(_coutify_count_files folder excludes out)
+  set(program "")
+  if(CMAKE_CROSSCOMPILING)
+    _coutify_page_tool(command file)
+    if(NOT file MATCHES "\\$<" AND EXISTS "${file}")
+      set(program "${file}")
+    endif()
+  elseif(TARGET coutify::coutify-page)
+    get_target_property(imported coutify::coutify-page IMPORTED)
+    if(imported)
+      get_target_property(program coutify::coutify-page LOCATION)
+    endif()
+  endif()
+  if(program AND EXISTS "${program}")
+    execute_process(COMMAND "${program}" count ${excludes} "${folder}" RESULT_VARIABLE status
+                    OUTPUT_VARIABLE count ERROR_VARIABLE said OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(status EQUAL 1 AND said MATCHES "holds no file")
+      message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds no file that EXCLUDE leaves in")
+    elseif(status EQUAL 1)
+      string(STRIP "${said}" said)
+      message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER}: ${said}")
+    endif()
+    if(status EQUAL 0 AND count MATCHES "^[0-9]+$")
+      set(${out} "${count}" PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false "${folder}/*")
+  list(LENGTH files count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds no file")
+  endif()
+  set(${out} "${count}" PARENT_SCOPE)
+endfunction()
 
 # Stops configure when the FUNCTION or NAMESPACE name is another page's or
 # folder's than path's, anywhere in the project: the program would link one

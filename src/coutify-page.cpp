@@ -7,6 +7,7 @@
 //   coutify-page folder [-e MACRO [-i FILE]] [-x GLOB]... [-n SOURCES] [-d DEPFILE] [-s STAMP]
 //                       NAMESPACE FOLDER OUTPUT
 //   coutify-page statements PAGE OUTPUT    (coutify's statements, after a line of comment)
+//   coutify-page count [-x GLOB]... FOLDER (how many files folder would embed)
 // PAGE may be - for standard input, OUTPUT - for standard output. An OUTPUT
 // file is written whole or not at all, and only over a file it made.
 #include <cstdio>
@@ -29,8 +30,10 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         pArgs->kind = KIND_FOLDER;
     else if (strcmp(szKind, "statements") == 0)
         pArgs->kind = KIND_STATEMENTS;
+    else if (strcmp(szKind, "count") == 0)
+        pArgs->kind = KIND_COUNT;
     else
-        return "the first argument must be header, source, folder or statements";
+        return "the first argument must be header, source, folder, statements or count";
     if (pArgs->kind == KIND_STATEMENTS) {
         // coutify's own statements: no name, no option.
         if (argc != 4)
@@ -41,7 +44,7 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         return strcmp(pArgs->szOutput, "-") != 0 && strlen(pArgs->szOutput) + 32 > static_cast<size_t>(PATH_LEN)
                    ? "a path is too long" : nullptr;
     }
-    bool fFolder = pArgs->kind == KIND_FOLDER;
+    bool fFolder = pArgs->kind == KIND_FOLDER, fCount = pArgs->kind == KIND_COUNT;
     int i = 2;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
         const char *szOption = argv[i];
@@ -53,11 +56,13 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         if (szValue == nullptr)
             return "an option lacks its value";
         i++;
-        if (strcmp(szOption, "-e") == 0) {
+        if (fCount && strcmp(szOption, "-x") != 0) {
+            return "unknown option; count takes -x GLOB";
+        } else if (strcmp(szOption, "-e") == 0) {
             pArgs->szMacro = szValue;
         } else if (strcmp(szOption, "-i") == 0) {
             pArgs->szInclude = szValue;
-        } else if (fFolder && strcmp(szOption, "-x") == 0) {
+        } else if ((fFolder || fCount) && strcmp(szOption, "-x") == 0) {
             if (pArgs->cExcludes == EXCLUDES_MAX)
                 return "-x takes at most 64 patterns";
             pArgs->aszExcludes[pArgs->cExcludes++] = szValue;
@@ -76,6 +81,13 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
                  : pArgs->kind == KIND_SOURCE ? "unknown option; the options are -b, -e MACRO and -i FILE"
                                                : "unknown option; the options are -e MACRO and -i FILE";
         }
+    }
+    if (fCount) {
+        if (argc - i != 1)
+            return "count takes FOLDER";
+        pArgs->szFunction = "";
+        pArgs->szPage = argv[i];
+        return strlen(pArgs->szPage) + 32 > static_cast<size_t>(PATH_LEN) ? "a path is too long" : nullptr;
     }
     if (argc - i != (pArgs->kind == KIND_HEADER ? 2 : 3))
         return fFolder ? "folder takes NAMESPACE FOLDER OUTPUT"
@@ -112,16 +124,17 @@ int main(int argc, char **argv)
     if (szProblem != nullptr)
         (void)fprintf(stderr, "coutify-page: %s\n", szProblem);
     if (szProblem != nullptr
-        || (args.kind != KIND_STATEMENTS && NameProblem(args.kind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
+        || (args.kind != KIND_STATEMENTS && args.kind != KIND_COUNT && NameProblem(args.kind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
         || (args.szMacro != nullptr && NameProblem("export macro", args.szMacro, false))) {
         (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
                               "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
                               "       coutify-page folder [-e MACRO [-i FILE]] [-x GLOB]... [-n SOURCES] [-d DEPFILE]\n"
                               "                           [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
-                              "       coutify-page statements PAGE OUTPUT\n");
+                              "       coutify-page statements PAGE OUTPUT\n"
+                              "       coutify-page count [-x GLOB]... FOLDER\n");
         return 2;
     }
     OpenStreams();
     CatchSignals();
-    return args.kind == KIND_FOLDER ? WriteFolder(&args) : WritePage(&args);
+    return args.kind == KIND_FOLDER ? WriteFolder(&args) : args.kind == KIND_COUNT ? WriteCount(&args) : WritePage(&args);
 }

@@ -13,6 +13,7 @@ a staging install of the build.
 import dataclasses
 import gzip
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -257,6 +258,27 @@ def every_name_is_tracked(test, top, build, expected):
         test.assertNotIn(b'coutify-page: the files of', build_again(build), what)
 
 
+def add_node_modules(top):
+    """Adds a node_modules/ of many files, which the project leaves out."""
+    for i in range(50):
+        os.makedirs(os.path.join(top, 'node_modules', f'pkg{i}'))
+        with open(os.path.join(top, 'node_modules', f'pkg{i}', 'index.js'), 'wb') as f:
+            f.write(b'module.exports = 0;\n')
+
+
+def sources_for_what_is_embedded(test, top, build, expected):
+    """A source for each file embedded, none for what EXCLUDE leaves out; a
+    build folder inside the FOLDER builds, and what it makes is not embedded."""
+    made = [f for d, _, files in os.walk(build) for f in files if re.fullmatch(r'folder-layouts\.coutify\.\d+\.cpp', f)]
+    test.assertEqual(len(made), 2, made)
+    inside = os.path.join(top, 'build')
+    sh(CMAKE, '-S', top, '-B', inside, '-DCMAKE_PREFIX_PATH=' + PREFIX, f'-DCMAKE_CXX_FLAGS={build_flags()}')
+    sh(CMAKE, '--build', inside)
+    sh(CMAKE, '--build', inside)
+    with open(os.path.join(expected, 'app'), 'rb') as f:
+        test.assertIsNone(difference(sh(os.path.join(inside, 'app')).stdout, f.read()))
+
+
 def program(build, name):
     """The path of the program name that the build made."""
     return [os.path.join(d, name) for d, _, files in os.walk(build) if name in files][0]
@@ -302,6 +324,8 @@ CASES = [
     Case('folder', generators=('Unix Makefiles', 'Ninja', 'Ninja Multi-Config'), setup=add_binary_files,
          checks=(folder_round_trip,)),
     Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), checks=(each_change_gives_new_bytes,)),
+    Case('folder-layouts', generators=('Unix Makefiles', 'Ninja'), setup=add_node_modules,
+         checks=(sources_for_what_is_embedded,)),
     Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), setup=add_odd_names, checks=(every_name_is_tracked,),
          name='folder-names'),
 ]
@@ -353,6 +377,15 @@ REFUSALS = [
      'FOLDER nope is not a folder'),
     ('a FOLDER without a file', 'coutify_generate(TARGET app FOLDER empty NAMESPACE site::web)',
      'FOLDER empty holds no file'),
+    ('a FOLDER whose files EXCLUDE all leaves out', 'coutify_generate(TARGET app FOLDER web NAMESPACE w EXCLUDE "*.txt")',
+     'FOLDER web holds no file that EXCLUDE leaves in'),
+    ('a file as FOLDER', 'coutify_generate(TARGET app FOLDER page.html NAMESPACE w)', 'FOLDER page.html is a file'),
+    ('a # in a FOLDER\'s name', 'coutify_generate(TARGET app FOLDER "we#b" NAMESPACE w)', 'has a # " ; or \\ in its name'),
+    ('one folder with two EXCLUDEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE w)\n'
+     'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE w EXCLUDE "*.map")',
+     'with another NAMESPACE, EXCLUDE or EXPORT_MACRO'),
+    ('the build folder as FOLDER', 'coutify_generate(TARGET app FOLDER ${CMAKE_BINARY_DIR} NAMESPACE w)',
+     'is the build folder'),
     ('a FOLDER without a NAMESPACE', 'coutify_generate(TARGET app FOLDER web)', 'needs a NAMESPACE'),
     ('a FOLDER and an INPUT', 'coutify_generate(TARGET app FOLDER web NAMESPACE w INPUT page.html)',
      'FOLDER takes the files of a folder'),
@@ -406,7 +439,7 @@ class Projects(unittest.TestCase):
         if self.WAY is None:
             self.skipTest('no way given')
         files = {'page.html': b'p\n', 'other.html': b'o\n', 'own': b'own\n', 'own.h': b'// mine\n',
-                 'main.cpp': b'int main() {}\n', 'web/a.txt': b'a\n', 'web2/b.txt': b'b\n', 'sub/page.html': b's\n',
+                 'main.cpp': b'int main() {}\n', 'web/a.txt': b'a\n', 'web2/b.txt': b'b\n', 'we#b/c.txt': b'c\n', 'sub/page.html': b's\n',
                  'empty/': None}
         # The names that coutify-page refuses, in its words, however coutify is brought in.
         rows = [(what, 'coutify_generate(TARGET app INPUT page.html FUNCTION %s%s)'

@@ -333,3 +333,12 @@ int WriteFolder(const Args *pArgs)
         return 1;
     return 0;
 }
+
+int WriteCount(const Args *pArgs)
+{
+    static Folder folder;
+    if (!FindFiles(&folder, pArgs))
+        return 1;
+    (void)printf("%d\n", folder.cFiles);
+    return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+}

@@ -18,7 +18,7 @@ const int NAMES_LEN = 8 << 20;    // room for their paths
 const int DEPTH_MAX = 64;         // the deepest folder below FOLDER; the manual says the same
 const int EXCLUDES_MAX = 64;      // the most -x patterns; coutify_generate checks it for EXCLUDE
 
-enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS };  // what the command line asks for
+enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT };  // what the command line asks for
 
 // What the command line asks for.
 struct Args {
@@ -179,5 +179,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder);
 // status, with a message where it is not 0.
 int WritePage(const Args *pArgs);
 int WriteFolder(const Args *pArgs);
+// Writes the number of files that the folder step would embed, and a line feed, to standard output.
+int WriteCount(const Args *pArgs);
 
 #endif

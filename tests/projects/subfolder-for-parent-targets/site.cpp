@@ -1,0 +1,5 @@
+#include "web.coutify.h"
+int main()
+{
+    return site::web::Print("a.txt") ? 0 : 1;
+}
