@@ -508,6 +508,43 @@ class Cli(unittest.TestCase):
                     self.assertEqual(f.read() == own, args[-1] != 'own.cpp' or status != 0)
                 self.assertEqual(sorted(os.listdir(tmp)), ['empty.cpp', 'own.cpp', 'page.html', 'sub'])
 
+    @posix_only('symlinks are POSIX')
+    def test_folder_outputs_it_does_not_own(self):
+        # (what, options, OUTPUT, what is there first, status, what stderr
+        # says): only coutify-page's own files are replaced, and none lies
+        # in the FOLDER unless -x leaves it out.
+        mine = b'mine: \\\n other\n'
+        rows = [('OUTPUT inside FOLDER', [], 'web/out/w', None, 2, 'lies in the FOLDER it is made from'),
+                ('OUTPUT inside FOLDER by a symlink', [], 'link/out/w', None, 2, 'lies in the FOLDER it is made from'),
+                ('OUTPUT in a folder that -x leaves out', ['-x', '/out/'], 'web/out/w', None, 0, ''),
+                ('a depfile inside FOLDER', ['-d', 'web/w.d', '-s', 'w.stamp'], 'w', None, 2, 'web/w.d lies in the FOLDER'),
+                ("a user's file as the depfile", ['-d', 'mine.d', '-s', 'w.stamp'], 'w', ('mine.d', mine), 2,
+                 'mine.d exists and was not made by coutify-page'),
+                ('the depfile of another target', ['-d', 'mine.d', '-s', 'w.stamp'], 'w', ('mine.d', b'other.stamp: \\\n x\n'), 2,
+                 'mine.d exists and was not made by coutify-page'),
+                ("the depfile of its own", ['-d', 'mine.d', '-s', 'w.stamp'], 'w', ('mine.d', b'w.stamp: \\\n x\n'), 0, ''),
+                ("a user's file as the stamp", ['-s', 'mine.stamp'], 'w', ('mine.stamp', b'mine\n'), 2,
+                 'mine.stamp exists and was not made by coutify-page'),
+                ("a user's file as a source", ['-n', '2'], 'w', ('w.1.cpp', b'int x;\n'), 2,
+                 'w.1.cpp exists and was not made by coutify-page')]
+        for what, options, out, first, status, said in rows:
+            with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
+                os.makedirs(os.path.join(tmp, 'web'))
+                with open(os.path.join(tmp, 'web', 'a.txt'), 'wb') as f:
+                    f.write(b'a\n')
+                os.symlink('web', os.path.join(tmp, 'link'))
+                if first:
+                    with open(os.path.join(tmp, first[0]), 'wb') as f:
+                        f.write(first[1])
+                p = page_tool('folder', *options, 'site::web', 'web', out, cwd=tmp)
+                self.assertEqual(p.returncode, status, p.stderr)
+                self.assertIn(said.encode(), p.stderr)
+                if first and status != 0:
+                    with open(os.path.join(tmp, first[0]), 'rb') as f:
+                        self.assertEqual(f.read(), first[1])
+                if status != 0:
+                    self.assertEqual(sorted(os.listdir(os.path.join(tmp, 'web'))), ['a.txt'])
+
     @posix_only('FIFOs and /dev/full are POSIX')
     def test_special_outputs_are_written_into(self):
         # A FIFO, and a symlink to one (as /dev/stdout is), get the bytes and
@@ -541,7 +578,10 @@ class Cli(unittest.TestCase):
 
     @posix_only('SIGHUP and SIGTERM are POSIX')
     def test_a_signal_leaves_the_old_output(self):
-        for signal_number in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]:
+        # Every signal that ends a process and can be caught; SIGPIPE is ignored.
+        for signal_number in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1,
+                              signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
+                              signal.SIGXFSZ, signal.SIGIO, signal.SIGPWR, signal.SIGRTMIN, signal.SIGRTMAX]:
             with self.subTest(signal.Signals(signal_number).name), tempfile.TemporaryDirectory() as tmp:
                 out = os.path.join(tmp, 'page.cpp')
                 old = b'// Made by coutify-page: an older output\n'
