@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -497,6 +498,18 @@ class Examples(unittest.TestCase):
                 f.write(b'<p>edited</p>\n')
             self.assertIsNone(difference(build_and_run(), want()), 'after an edit')
             if name.startswith('folder'):
+                # Another edit compiles the source of that file alone: not main.cpp, not the index.
+                def objects():
+                    return {f: os.stat(os.path.join(r, f)).st_mtime_ns for r, _, files in os.walk(d) for f in files
+                            if f.endswith('.o')}
+                before = objects()
+                time.sleep(0.05)
+                with open(edited, 'ab') as f:
+                    f.write(b'<p>edited again</p>\n')
+                self.assertIsNone(difference(build_and_run(), want()), 'after another edit')
+                compiled = sorted(f for f, t in objects().items() if before.get(f) != t)
+                self.assertEqual(len(compiled), 1, compiled)
+                self.assertRegex(compiled[0], r'web\.coutify\.\d+(\.cpp)?\.o$')
                 added = os.path.join(d, 'web', 'fonts', 'new.txt')
                 os.makedirs(os.path.dirname(added))
                 with open(added, 'wb') as f:
@@ -508,7 +521,7 @@ class Examples(unittest.TestCase):
             # stamp says so where its outputs keep their bytes).
             made = [os.path.join(r, f) for r, _, files in os.walk(d) for f in files
                     if f.endswith(('.coutify.cpp', '.html.h', 'coutify.h', '.stamp'))
-                    and not (name == 'folder-make' and not f.endswith('.stamp'))]
+                    and not (name.startswith('folder') and not f.endswith('.stamp'))]
             self.assertTrue(made)
             age(d)
             os.utime(os.path.join(prefix, 'bin', 'coutify-page'))
