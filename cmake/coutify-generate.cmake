@@ -37,15 +37,23 @@
 # one: a path relative to the current binary folder, whose folder joins
 # TARGET's PUBLIC include directories in the build (install it yourself).
 #
-# With FOLDER, every regular file under the folder, hidden ones too, each
-# byte as it is, goes into TARGET, and `#include "web.coutify.h"` (named
-# as a page is) declares, in NAMESPACE (site::web), Find(path), Print(path,
-# out) and Files(), over coutify::File records: path, data (followed by a
-# NUL), size, mime, etag (made from the bytes) and the gzip and brotli
-# variants where x.gz and x.br stand beside x. EXCLUDE leaves out what
-# matches any of at most 64 globs: one without a / matches a name, one with a
-# / a path relative to the folder; * is any run of bytes but /, ** any run, ?
-# one byte. A file edited, added or removed is picked up by the next build.
+# With FOLDER, every regular file under the folder, hidden ones too, down to
+# 64 folders below it, each byte as it is, goes into TARGET, and
+# `#include "web.coutify.h"` (named as a page is) declares, in NAMESPACE
+# (site::web), Find(path), Print(path, out) and Files(), over coutify::File
+# records: path, data (followed by a NUL), size, mime, etag (made from the
+# bytes) and the gzip and brotli variants where x.gz and x.br stand beside x.
+# EXCLUDE leaves out what matches any of at most 64 globs, as a .gitignore
+# does: one without a / but at its end matches a name at any depth, any other
+# the path from the folder's top (a leading / only anchors it), and one that
+# ends in / folders alone; * is any run of bytes but /, ? one byte but /, a
+# **/ at the start or after a / zero or more folders, and a trailing /** all
+# below a folder. The build folder is left out where it lies inside FOLDER.
+# A file edited, added, removed or renamed is picked up by the next build, and
+# an edit recompiles that file's source alone. A FOLDER that a rule makes (an
+# OUTPUT of a custom command, marked GENERATED, or in the build tree) is taken,
+# in 8 sources; a FOLDER of a subfolder's CMakeLists.txt may go to a target of
+# another.
 #
 # A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE
 # and COUTIFY_PAGE_EXECUTABLE, programs for the build machine (the latter
