@@ -595,6 +595,53 @@ def folder_build(work, cxx, project, main, pages, add=True):
     return med(clean), med(edits), med(adds), b
 
 
+MANY_FOLDER_PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(many CXX)
+find_package(coutify REQUIRED)
+add_executable(many main.cpp)
+coutify_generate(TARGET many FOLDER web NAMESPACE site::web)
+"""
+MANY_FOLDER_MAIN = '#include "web.coutify.h"\nint main()\n{\n    return site::web::Files().size() == 10000 ? 0 : 1;\n}\n'
+MANY_XXD_PROJECT = """cmake_minimum_required(VERSION 3.25)
+project(many CXX)
+add_executable(many main.cpp)
+file(GLOB_RECURSE files RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} web/*)
+foreach(file IN LISTS files)
+  string(MAKE_C_IDENTIFIER "${file}" name)
+  add_custom_command(OUTPUT ${name}.cpp
+                     COMMAND xxd -i ${file} ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp
+                     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEPENDS ${file} VERBATIM)
+  target_sources(many PRIVATE ${name}.cpp)
+endforeach()
+"""
+
+
+def many_build(work, many, project, main):
+    """Seconds to configure (median of 3) and to build clean (one run) a
+    project of the 10,000 small files of many, and to rebuild after an edit
+    of one (median of 3)."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    shutil.copytree(many, os.path.join(work, 'web'))
+    for name, text in [('CMakeLists.txt', project), ('main.cpp', main)]:
+        with open(os.path.join(work, name), 'w') as f:
+            f.write(text)
+    b = os.path.join(work, 'build')
+    configures = []
+    for _ in range(3):
+        shutil.rmtree(b, ignore_errors=True)
+        configures.append(seconds('cmake', '-S', work, '-B', b, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
+                                  '-DCMAKE_PREFIX_PATH=' + PREFIX))
+    clean = seconds('cmake', '--build', b)
+    edits = []
+    for i in range(3):
+        with open(os.path.join(work, 'web', 'd50', 'f5000.txt'), 'a') as f:
+            f.write(f'edit {i}\n')
+        edits.append(seconds('cmake', '--build', b))
+    med = lambda t: sorted(t)[len(t) // 2]
+    return med(configures), clean, med(edits)
+
+
 def peak_compile(cxx, source, include):
     """Seconds and peak KiB to compile source at -O2."""
     start = time.monotonic()
@@ -643,6 +690,9 @@ def folder_times():
         os.makedirs(os.path.join(many, f'd{i // 100}'), exist_ok=True)
         with open(os.path.join(many, f'd{i // 100}', f'f{i}.txt'), 'wb') as f:
             f.write(bytes(rng.getrandbits(7) for _ in range(rng.randint(200, 2000))))
+    result['many', 'folder'] = many_build(os.path.join(OUT, 'many-folder'), many, MANY_FOLDER_PROJECT, MANY_FOLDER_MAIN)
+    result['many', 'xxd'] = many_build(os.path.join(OUT, 'many-xxd'), many, MANY_XXD_PROJECT, 'int main() {}\n')
+    print('bench: 10,000 small files, folder and xxd -i:', result['many', 'folder'], result['many', 'xxd'], flush=True)
     for name, folder, sources in [('big', big, 1), ('many', many, 10000)]:
         prefix = os.path.join(os.path.dirname(folder), 'out', 'web.coutify')
         shutil.rmtree(os.path.dirname(prefix), ignore_errors=True)
@@ -694,6 +744,13 @@ def folder_section(r):
         (gt, gm), (ct, cm) = b['g++'], b['clang++']
         lines.append(f'| {label} | {b["step"]:.2f} s | {b["rss"] / 1024:.1f} MiB | {gt:.2f} s | {gm / 1024:.0f} MiB | '
                      f'{ct:.2f} s | {cm / 1024:.0f} MiB |')
+    (mc, mb, me), (nc, nb, ne) = r['many', 'folder'], r['many', 'xxd']
+    lines += ['', 'The 10,000 small files as one folder, against one `xxd -i` source a file in a project that '
+              'globs them; g++, Ninja, Release: configure (median of 3), a clean build, and the rebuild after an '
+              'edit of one file (median of 3).', '',
+              '| | configure | clean build | rebuild |', '|---|---:|---:|---:|',
+              f'| folder | {mc:.2f} s | {mb:.2f} s | {me:.2f} s |', f'| xxd -i | {nc:.2f} s | {nb:.2f} s | {ne:.2f} s |',
+              f'| × | {mc / nc:.2f} | {mb / nb:.2f} | {me / ne:.2f} |']
     xxd = r['big', 'xxd', 'g++']
     if xxd:
         lines += ['', f'The 100 MB page as `xxd -i`: g++ `-O2` takes {xxd[0]:.1f} s and {xxd[1] / 1024:.0f} MiB.']
@@ -707,6 +764,8 @@ def folder_section(r):
         lines.append(f'| folder, build after an added page vs its rebuild, {cxx} | aim 1.5× | {fa / fr:.2f}× | '
                      f'{ok(fa / fr <= 1.5)} |')
     lines.append(f'| lookup among {SITE_PAGES} files | about 100 ns | {find:.0f} ns | {ok(find <= 100)} |')
+    lines.append(f'| 10,000 small files, configure and clean build vs xxd -i | aim 1.0× | {mc / nc:.2f}×, {mb / nb:.2f}× '
+                 f'| {ok(mc / nc <= 1.0 and mb / nb <= 1.0)} |')
     return lines
 
 

@@ -3,7 +3,7 @@
 end-to-end test table; for the builder, each of its lines, under each kind
 of piece. With --run, then runs PROGRAM on that folder.
 
-Usage: seeds.py statement|stream|glob FOLDER [--run PROGRAM...]"""
+Usage: seeds.py statement|stream|glob|names FOLDER [--run PROGRAM...]"""
 import os
 import subprocess
 import sys
@@ -24,6 +24,12 @@ if target == 'glob':
             ('**/*.map', 'a.map'), ('a/**/b', 'a/x/y/b'), ('js/**', 'js/a/b'), ('?.txt', 'a.txt'), ('a*b*c', 'aXbYc'),
             ('**', 'x'), ('*a*a*a*b', 'aaaaaaaaaaaa'), ('[br].txt', '[br].txt'), ('a//b', 'a/b')]
     seeds = [bytes([flag]) + p.encode() + b'\0' + t.encode() for p, t in rows for flag in (0, 1)]
+if target == 'names':
+    # A flag for a scoped name, then the name: the refused and good names of the tests' table.
+    from test_page import GOOD_NAMES, NAME_REFUSALS  # noqa: E402
+    names = [function for _, function, macro, _ in NAME_REFUSALS if macro is None] + GOOD_NAMES
+    names += [macro for _, _, macro, _ in NAME_REFUSALS if macro] + ['SITE_EXPORT', '_Bad', '_good', 'a__b']
+    seeds = [bytes([flag]) + name.encode() for name in names for flag in (0, 1)]
 os.makedirs(folder, exist_ok=True)
 for i, seed in enumerate(seeds):
     with open(os.path.join(folder, f'seed-{i:03}'), 'wb') as f:

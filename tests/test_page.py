@@ -216,7 +216,8 @@ def make_folder(tmp):
     web = os.path.join(tmp, 'web')
     os.makedirs(os.path.join(web, '.hidden', 'deep'))
     for name, data in binary_files() + [('.hidden/deep/a "b" #;$ \u00e9.txt', b'odd\n'), ('Case.txt', b'A'),
-                                        ('case.txt', b'a'), ('every-byte.bin.gz', b'not gzip')]:
+                                        ('case.txt', b'a'), ('every-byte.bin.gz', b'not gzip'),
+                                        ('\u00fcber.html', b'<p>\xc3\xbc</p>\n'), ('zz.txt', b'z')]:
         with open(os.path.join(web, name), 'wb') as f:
             f.write(data)
     return web
@@ -276,7 +277,8 @@ class Folder(unittest.TestCase):
         finds = [('Case.txt', 'Case.txt'), ('case.txt', 'case.txt'), ('CASE.txt', 'none'), ('/favicon.png', 'favicon.png'),
                  ('.hidden/deep/a "b" #;$ \u00e9.txt', '.hidden/deep/a "b" #;$ \u00e9.txt'), ('', 'none'), ('/', 'none'),
                  ('.hidden', 'none'), ('../web/Case.txt', 'none'), (os.path.join(self.web, 'Case.txt'), 'none'),
-                 ('Case.tx', 'none'), ('Case.txtx', 'none'), ('every-byte.bin.gz', 'every-byte.bin.gz')]
+                 ('Case.tx', 'none'), ('Case.txtx', 'none'), ('every-byte.bin.gz', 'every-byte.bin.gz'),
+                 ('\u00fcber.html', '\u00fcber.html'), ('zz.txt', 'zz.txt'), ('\u00fc', 'none'), ('\u00fcber.htm', 'none')]
         for (cxx, flags), exe in zip(self.BUILDS, self.exes):
             with self.subTest(cxx=cxx, flags=' '.join(flags)):
                 got = run_folder(exe, 'find', *[path for path, _ in finds]).decode().split('\n')[:-1]
@@ -416,6 +418,14 @@ def name_message(function, macro, tail):
     return (f'FUNCTION {function.lstrip(":")}' if macro is None else f'export macro {macro}') + tail
 
 
+def deep_file(web, depth):
+    """Puts a file depth folders below web/sub, which is one below web."""
+    path = os.path.join(web, 'sub', *['d'] * depth)
+    os.makedirs(path)
+    with open(os.path.join(path, 'deep.txt'), 'wb') as f:
+        f.write(b'deep\n')
+
+
 class Cli(unittest.TestCase):
     def test_statements_are_coutifys(self):
         # After a line of comment, the statements coutify writes, for every input of its table.
@@ -462,7 +472,9 @@ class Cli(unittest.TestCase):
                 ('a FIFO, never opened', lambda web: os.mkfifo(os.path.join(web, 'fifo')), 0,
                  'warning: leaving out WEB/fifo: not a regular file'),
                 ('a symlink to nothing', lambda web: os.symlink('gone', os.path.join(web, 'dangling')), 0,
-                 'warning: leaving out WEB/dangling')]
+                 'warning: leaving out WEB/dangling'),
+                ('a file 64 folders down', lambda web: deep_file(web, 63), 0, ''),
+                ('a file 65 folders down', lambda web: deep_file(web, 64), 1, 'is more than 64 folders below')]
         for what, make, status, said in rows:
             with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
                 web = os.path.join(tmp, 'web')

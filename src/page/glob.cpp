@@ -57,18 +57,25 @@ static void OrShifted(unsigned long long *aOut, const unsigned long long *a, con
 // The sets move a word of 64 states at a time.
 static bool Match(const unsigned char *aKinds, const char *achBytes, int n, const char *sz)
 {
-    static StateSet aByByte[256];  // the states that byte c moves on by one
-    StateSet aEpsilon = {}, aStar = {}, aFolders = {}, aBelow = {}, aAt = {}, aIn = {}, aAtNext, aInNext;
-    int cWords = (n + 1 + 63) / 64;
-    for (int c = 0; c < 256; c++)
-        memset(aByByte[c], 0, sizeof(unsigned long long) * static_cast<size_t>(cWords));
+    // The states that a byte moves on by one: those of the pattern's bytes,
+    // each in a slot of its own, and those of its ?s, which take any byte but '/'.
+    static StateSet aBySlot[PATH_LEN + 1];
+    unsigned short aiSlot[256];
+    StateSet aOne = {}, aEpsilon = {}, aStar = {}, aFolders = {}, aBelow = {}, aAt = {}, aIn = {}, aAtNext, aInNext;
+    int cWords = (n + 1 + 63) / 64, cSlots = 1;
+    memset(aiSlot, 0, sizeof aiSlot);
+    memset(aBySlot[0], 0, sizeof aBySlot[0]);  // slot 0: a byte the pattern does not hold
     for (int k = 0; k < n; k++) {
         unsigned long long iBit = 1ULL << (k % 64);
         int w = k / 64;
+        unsigned char ch = static_cast<unsigned char>(achBytes[k]);
+        if (aKinds[k] == T_BYTE && aiSlot[ch] == 0) {
+            aiSlot[ch] = static_cast<unsigned short>(cSlots);
+            memset(aBySlot[cSlots++], 0, sizeof(unsigned long long) * static_cast<size_t>(cWords));
+        }
         if (aKinds[k] == T_BYTE)
-            aByByte[static_cast<unsigned char>(achBytes[k])][w] |= iBit;
-        for (int c = 0; aKinds[k] == T_ONE && c < 256; c++)
-            aByByte[c][w] |= c != '/' ? iBit : 0;
+            aBySlot[aiSlot[ch]][w] |= iBit;
+        aOne[w] |= aKinds[k] == T_ONE ? iBit : 0;
         aStar[w] |= aKinds[k] == T_STAR ? iBit : 0;
         aFolders[w] |= aKinds[k] == T_FOLDERS ? iBit : 0;
         aBelow[w] |= aKinds[k] == T_BELOW ? iBit : 0;
@@ -85,9 +92,10 @@ static bool Match(const unsigned char *aKinds, const char *achBytes, int n, cons
         if (*p == '\0')
             break;
         bool fSlash = *p == '/', fAny = false;
-        const unsigned long long *aBy = aByByte[static_cast<unsigned char>(*p)];
         memset(aAtNext, 0, sizeof(unsigned long long) * static_cast<size_t>(cWords));
-        OrShifted(aAtNext, aAt, aBy, cWords);
+        OrShifted(aAtNext, aAt, aBySlot[aiSlot[static_cast<unsigned char>(*p)]], cWords);
+        if (!fSlash)
+            OrShifted(aAtNext, aAt, aOne, cWords);
         for (int w = 0; w < cWords; w++) {
             aAtNext[w] |= fSlash ? aIn[w] & aFolders[w] : aAt[w] & aStar[w];
             aInNext[w] = ((aAt[w] | aIn[w]) & aBelow[w]) | (fSlash ? 0 : (aAt[w] | aIn[w]) & aFolders[w]);
@@ -127,12 +135,18 @@ static bool Glob(const char *szPattern, bool fFolder, const char *szRel)
     if (!fAnchored && strrchr(szRel, '/') != nullptr)
         szText = strrchr(szRel, '/') + 1;
     int n = Compile(szPattern, cb, aKinds, achBytes);
-    // Each byte and ? takes a byte of the text: a pattern longer than it cannot match.
-    int cNeeded = 0;
+    // Each byte and ? takes a byte of the text: a pattern longer than it
+    // cannot match; nor can one whose bytes after its last star are not the text's last.
+    size_t cbText = strlen(szText), cNeeded = 0;
     for (int k = 0; k < n; k++)
         cNeeded += aKinds[k] == T_BYTE || aKinds[k] == T_ONE ? 1 : 0;
-    if (static_cast<size_t>(cNeeded) > strlen(szText))
+    if (cNeeded > cbText)
         return false;
+    for (int k = n - 1; k >= 0 && (aKinds[k] == T_BYTE || aKinds[k] == T_ONE); k--) {
+        char ch = szText[cbText - static_cast<size_t>(n - k)];
+        if (aKinds[k] == T_BYTE ? ch != achBytes[k] : ch == '/')
+            return false;
+    }
     return Match(aKinds, achBytes, n, szText);
 }
 

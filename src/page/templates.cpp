@@ -59,8 +59,7 @@ using v@V@::File;
 #endif
 )";
 
-// The files of a folder as a range, in its header and its index, after
-// <cstddef> and <iterator>.
+// The files of a folder as a range, in its header, after <cstddef> and <iterator>.
 const char SZ_FILE_LIST[] = R"(#ifndef COUTIFY_FILE_LIST_@V@_H
 #define COUTIFY_FILE_LIST_@V@_H
 namespace coutify {
@@ -194,13 +193,22 @@ const char SZ_FOLDER_HEADER[] = R"(@MADE_BY@declares the files of @FUNCTION@, lo
 // The file at path, which may start with '/', or null when there is none.
 @EXPORT@const ::coutify::File *Find(const char *path);
 @EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
-// Every file, sorted by path, byte by byte.
-@EXPORT@::coutify::FileList Files();
+namespace coutify_files {
+// Every file, sorted by path, byte by byte, and how many there are.
+extern @EXPORT@const ::coutify::File *const apFiles[];
+extern @EXPORT@const unsigned long cFiles;
+}  // namespace coutify_files
 @CLOSE@
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
 #pragma GCC visibility pop
 #endif
 @OPEN@
+// Every file, sorted by path, byte by byte.
+inline ::coutify::FileList Files()
+{
+    ::coutify::FileList files = { coutify_files::apFiles, coutify_files::apFiles + coutify_files::cFiles };
+    return files;
+}
 // Prints the file at path to out with one write (under MSVC, one per block
 // of at most 60,000 bytes), then flushes out once; false, printing nothing,
 // when there is no such file. A failed write sets out's badbit.
@@ -232,7 +240,7 @@ inline bool Print(::std::string_view path, ::std::ostream &out = ::std::cout)
 )";
 
 // A folder's index: its files sorted by path, and the lookup. It depends on
-// the paths alone.
+// the paths alone, and includes <cstddef> alone, which is light.
 const char SZ_FOLDER_INDEX[] = R"(@MADE_BY@the index of the files of @FUNCTION@.
 // Like the files, it carries no license of coutify's.
 // NOLINTBEGIN
@@ -241,9 +249,7 @@ const char SZ_FOLDER_INDEX[] = R"(@MADE_BY@the index of the files of @FUNCTION@.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 #endif
 #include <cstddef>
-#include <iterator>
 @FILE_TYPE@
-@FILE_LIST@
 @INCLUDE@
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
 #pragma GCC visibility push(default)
@@ -252,13 +258,15 @@ const char SZ_FOLDER_INDEX[] = R"(@MADE_BY@the index of the files of @FUNCTION@.
 namespace coutify_files {
 @DECLARATIONS@
 // Every file, sorted by path, byte by byte.
-static const ::coutify::File *const apFiles[] = {@TABLE@
+extern @EXPORT@const ::coutify::File *const apFiles[];
+extern @EXPORT@const unsigned long cFiles;
+const ::coutify::File *const apFiles[] = {@TABLE@
 };
+const unsigned long cFiles = sizeof apFiles / sizeof apFiles[0];
 }  // namespace coutify_files
 
 @EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
 @EXPORT@const ::coutify::File *Find(const char *path);
-@EXPORT@::coutify::FileList Files();
 
 const ::coutify::File *Find(const char *path, ::std::size_t length)
 {
@@ -266,7 +274,7 @@ const ::coutify::File *Find(const char *path, ::std::size_t length)
         path++;
         length--;
     }
-    ::std::size_t iLow = 0, iHigh = sizeof coutify_files::apFiles / sizeof coutify_files::apFiles[0];
+    ::std::size_t iLow = 0, iHigh = coutify_files::cFiles;
     while (iLow < iHigh) {
         ::std::size_t iMid = iLow + (iHigh - iLow) / 2;
         const char *sz = coutify_files::apFiles[iMid]->path;
@@ -292,13 +300,6 @@ const ::coutify::File *Find(const char *path)
     while (path[length] != '\0')
         length++;
     return Find(path, length);
-}
-
-::coutify::FileList Files()
-{
-    ::coutify::FileList files = { coutify_files::apFiles,
-                                  coutify_files::apFiles + sizeof coutify_files::apFiles / sizeof coutify_files::apFiles[0] };
-    return files;
 }
 @CLOSE@
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
