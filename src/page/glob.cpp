@@ -68,13 +68,14 @@ static bool Match(const unsigned char *aKinds, const char *achBytes, int n, cons
     for (int k = 0; k < n; k++) {
         unsigned long long iBit = 1ULL << (k % 64);
         int w = k / 64;
-        unsigned char ch = static_cast<unsigned char>(achBytes[k]);
-        if (aKinds[k] == T_BYTE && aiSlot[ch] == 0) {
-            aiSlot[ch] = static_cast<unsigned short>(cSlots);
-            memset(aBySlot[cSlots++], 0, sizeof(unsigned long long) * static_cast<size_t>(cWords));
-        }
-        if (aKinds[k] == T_BYTE)
+        if (aKinds[k] == T_BYTE) {
+            unsigned char ch = static_cast<unsigned char>(achBytes[k]);
+            if (aiSlot[ch] == 0) {
+                aiSlot[ch] = static_cast<unsigned short>(cSlots);
+                memset(aBySlot[cSlots++], 0, sizeof(unsigned long long) * static_cast<size_t>(cWords));
+            }
             aBySlot[aiSlot[ch]][w] |= iBit;
+        }
         aOne[w] |= aKinds[k] == T_ONE ? iBit : 0;
         aStar[w] |= aKinds[k] == T_STAR ? iBit : 0;
         aFolders[w] |= aKinds[k] == T_FOLDERS ? iBit : 0;
