@@ -271,6 +271,104 @@ class Cross(unittest.TestCase):
             self.assertTrue(runs and all(run.split()[0].endswith('/coutify-page') for run in runs), runs)
 
 
+    def test_a_symlinked_coutify_executable(self):
+        # COUTIFY_EXECUTABLE is a symlink; the coutify-page beside the file it links to runs.
+        with tempfile.TemporaryDirectory() as tmp:
+            host, links = os.path.join(tmp, 'host'), os.path.join(tmp, 'links')
+            os.mkdir(host)
+            os.mkdir(links)
+            log = os.path.join(tmp, 'log')
+            logging_script(os.path.join(host, 'coutify'), log, os.path.join(BUILD, 'coutify'))
+            logging_script(os.path.join(host, 'coutify-page'), log, os.path.join(BUILD, 'coutify-page'))
+            os.symlink(os.path.join(host, 'coutify'), os.path.join(links, 'coutify'))
+            p = self.configure(tmp, '-DCOUTIFY_EXECUTABLE=' + os.path.join(links, 'coutify'))
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            self.built_page(tmp)
+            with open(log) as f:
+                self.assertIn('header site::PrintPage', f.read())
+
+    def test_a_32_bit_build_takes_the_package(self):
+        # The package is programs for the build machine and scripts: its version file asks no pointer size.
+        with tempfile.TemporaryDirectory() as tmp:
+            prefix = os.path.join(tmp, 'prefix')
+            sh(CMAKE, '--install', BUILD, '--prefix', prefix)
+            version = [os.path.join(d, n) for d, _, names in os.walk(prefix) for n in names
+                       if n == 'coutifyConfigVersion.cmake'][0]
+            script = os.path.join(tmp, 'find.cmake')
+            write(script, 'cmake_minimum_required(VERSION 3.25)\nset(PACKAGE_FIND_VERSION 1.0)\n'
+                          'set(PACKAGE_FIND_VERSION_MAJOR 1)\nset(CMAKE_SIZEOF_VOID_P 4)\n'
+                          f'include("{version}")\nmessage("${{PACKAGE_VERSION_COMPATIBLE}} ${{PACKAGE_VERSION_UNSUITABLE}}")\n')
+            self.assertEqual(sh(CMAKE, '-P', script).stderr.decode().strip().splitlines()[-1], 'TRUE')
+
+
+class DocCode(unittest.TestCase):
+    """The code that the README and the manual show, built as it stands there."""
+
+    def blocks(self, language):
+        with open(os.path.join(SOURCE, 'README.md')) as f:
+            return re.findall(r'```' + language + r'\n(.*?)```', f.read(), re.S)
+
+    def build(self, tmp, cmake, main, files):
+        top = os.path.join(tmp, 'p')
+        os.makedirs(top)
+        write(os.path.join(top, 'CMakeLists.txt'), 'cmake_minimum_required(VERSION 3.25)\nproject(p CXX)\n' + cmake)
+        write(os.path.join(top, 'main.cpp'), main)
+        for name, data in files.items():
+            os.makedirs(os.path.dirname(os.path.join(top, name)), exist_ok=True)
+            with open(os.path.join(top, name), 'wb') as f:
+                f.write(data)
+        prefix = os.path.join(tmp, 'prefix')
+        sh(CMAKE, '--install', BUILD, '--prefix', prefix)
+        sh(CMAKE, '-S', top, '-B', os.path.join(tmp, 'b'), '-DCMAKE_PREFIX_PATH=' + prefix)
+        sh(CMAKE, '--build', os.path.join(tmp, 'b'))
+        return os.path.join(tmp, 'b')
+
+    def test_the_readme_page_function(self):
+        cmake = [b for b in self.blocks('cmake') if 'FUNCTION site::PrintPage' in b][0]
+        main = [b for b in self.blocks('cpp') if '#include "page.html.h"' in b][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            b = self.build(tmp, cmake, main, {'page.html': b'<p class="x">a "page"</p>\n'})
+            self.assertEqual(sh(os.path.join(b, 'hello')).stdout, b'<p class="x">a "page"</p>\n')
+
+    def test_the_readme_statements(self):
+        body = [b for b in self.blocks('cpp') if '#include "page.inc"' in b][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            b = self.build(tmp, 'find_package(coutify REQUIRED)\nadd_executable(app main.cpp)\n'
+                                'coutify_generate(TARGET app INPUT page.html OUTPUT page.inc)\n',
+                           body + 'int main()\n{\n    PrintPage();\n}\n', {'page.html': b'<p>C:\\temp</p>\n'})
+            self.assertEqual(sh(os.path.join(b, 'app')).stdout, b'<p>C:\\temp</p>\n')
+
+    def test_the_readme_folder_and_handler(self):
+        cmake = [b for b in self.blocks('cmake') if 'FOLDER web' in b][0]
+        handler = [b for b in self.blocks('cpp') if 'bool Serve(' in b][0]
+        main = handler + ('int main(int argc, char **argv)\n{\n    return argc == 2 && Serve(argv[1], std::cout) ? 0 : 1;\n}\n')
+        with tempfile.TemporaryDirectory() as tmp:
+            b = self.build(tmp, 'find_package(coutify REQUIRED)\nadd_executable(server main.cpp)\n' + cmake, main,
+                           {'web/index.html': b'<p>home</p>\n', 'web/app.js.map': b'{}\n', 'web/drafts/x.html': b'x\n'})
+            served = sh(os.path.join(b, 'server'), '/index.html').stdout
+            self.assertTrue(served.startswith(b'HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n'), served)
+            self.assertTrue(served.endswith(b'\r\n\r\n<p>home</p>\n'), served)
+            for left_out in ['/app.js.map', '/drafts/x.html']:
+                self.assertEqual(sh(os.path.join(b, 'server'), left_out, ok=False).returncode, 1, left_out)
+
+    def test_the_manual_makefile(self):
+        with open(os.path.join(SOURCE, 'man', 'coutify-page.1.in')) as f:
+            examples = re.findall(r'\.EX\n(.*?)\.EE', f.read().split('.SH EXAMPLES')[1], re.S)
+        makefile = '\n'.join(e.replace('\\-', '-') for e in examples if 'coutify-page' in e.replace('\\-', '-'))
+        with tempfile.TemporaryDirectory() as tmp:
+            prefix = os.path.join(tmp, 'prefix')
+            sh(CMAKE, '--install', BUILD, '--prefix', prefix)
+            env = dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
+            write(os.path.join(tmp, 'Makefile'), makefile)
+            write(os.path.join(tmp, 'page.html'), '<p>page</p>\n')
+            os.mkdir(os.path.join(tmp, 'web'))
+            write(os.path.join(tmp, 'web', 'a.txt'), 'a\n')
+            sh('make', '-C', tmp, 'page.html.h', 'page.html.coutify.cpp', 'web.coutify.stamp', env=env)
+            for made in ['page.html.h', 'page.html.coutify.cpp', 'web.coutify.h', 'web.coutify.index.cpp',
+                         'web.coutify.0.cpp']:
+                self.assertTrue(os.path.exists(os.path.join(tmp, made)), made)
+
+
 class Plain(unittest.TestCase):
     def test_plain_configure_needs_no_test_tools(self):
         with tempfile.TemporaryDirectory() as tmp:

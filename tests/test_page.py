@@ -410,7 +410,7 @@ NAME_REFUSALS = [
 ]
 # Names that look like refused ones, and are good.
 GOOD_NAMES = ['format::PrintPage', 'site::doPrint', 'newsPage', 'site::main', 'linuxPage', 'site::std',
-              'Std::Print', 'p_' + 'x' * 198]
+              'Std::Print', 'p_' + 'x' * 198, 'site::_print', 'stdlib::Print', 'coutifyPages::Print']
 
 
 def name_message(function, macro, tail):
@@ -538,7 +538,11 @@ class Cli(unittest.TestCase):
                 ("a user's file as the stamp", ['-s', 'mine.stamp'], 'w', ('mine.stamp', b'mine\n'), 2,
                  'mine.stamp exists and was not made by coutify-page'),
                 ("a user's file as a source", ['-n', '2'], 'w', ('w.1.cpp', b'int x;\n'), 2,
-                 'w.1.cpp exists and was not made by coutify-page')]
+                 'w.1.cpp exists and was not made by coutify-page'),
+                ("a user's file as the header", [], 'w', ('w.h', b'// mine\n'), 2,
+                 'w.h exists and was not made by coutify-page'),
+                ("a user's file as the index", ['-s', 'w.stamp'], 'w', ('w.index.cpp', b'// mine\n'), 2,
+                 'w.index.cpp exists and was not made by coutify-page')]
         for what, options, out, first, status, said in rows:
             with self.subTest(what), tempfile.TemporaryDirectory() as tmp:
                 os.makedirs(os.path.join(tmp, 'web'))
@@ -556,6 +560,39 @@ class Cli(unittest.TestCase):
                         self.assertEqual(f.read(), first[1])
                 if status != 0:
                     self.assertEqual(sorted(os.listdir(os.path.join(tmp, 'web'))), ['a.txt'])
+
+    @posix_only('symlinks are POSIX')
+    def test_a_symlink_to_an_output_of_its_own_stays(self):
+        # The output is written through the symlink, which stays a symlink.
+        with tempfile.TemporaryDirectory() as tmp:
+            real, link = os.path.join(tmp, 'real.h'), os.path.join(tmp, 'link.h')
+            with open(real, 'wb') as f:
+                f.write(b'// Made by coutify-page: an older output\n')
+            os.symlink('real.h', link)
+            p = page_tool('header', 'F', link)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            self.assertTrue(os.path.islink(link))
+            with open(real, 'rb') as f:
+                self.assertEqual(f.read(), page_tool('header', 'F', '-').stdout)
+
+    def test_without_a_stamp_every_output_is_new(self):
+        # Without -s the header is the depfile's target: every output is written
+        # again, so that none stays older than the files it was made from.
+        with tempfile.TemporaryDirectory() as tmp:
+            web = os.path.join(tmp, 'web')
+            os.mkdir(web)
+            with open(os.path.join(web, 'a.txt'), 'wb') as f:
+                f.write(b'a\n')
+            out = os.path.join(tmp, 'out', 'w')
+            for run in range(2):
+                p = page_tool('folder', '-n', '2', '-d', out + '.d', 'site::web', web, out)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                made = [os.path.join(tmp, 'out', n) for n in os.listdir(os.path.join(tmp, 'out'))
+                        if os.path.isfile(os.path.join(tmp, 'out', n))]
+                if run == 0:
+                    for path in made:
+                        os.utime(path, (1e9, 1e9))
+            self.assertEqual([m for m in made if os.stat(m).st_mtime == 1e9], [])
 
     @posix_only('FIFOs and /dev/full are POSIX')
     def test_special_outputs_are_written_into(self):

@@ -279,6 +279,19 @@ def sources_for_what_is_embedded(test, top, build, expected):
         test.assertIsNone(difference(sh(os.path.join(inside, 'app')).stdout, f.read()))
 
 
+def a_new_coutify_page_remakes_every_step(test, top, build, expected):
+    """A new coutify-page makes the statements, every header and source, and
+    the folder's stamp again."""
+    made = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files
+            if f.endswith(('.inc', '.html.h', '.html.coutify.cpp', '.coutify.stamp'))]
+    test.assertTrue(any(m.endswith('.inc') for m in made) and any(m.endswith('.stamp') for m in made), made)
+    for path in made:
+        os.utime(path, (1e9, 1e9))
+    os.utime(os.path.join(os.path.dirname(build), 'prefix', 'bin', 'coutify-page'))
+    sh(CMAKE, '--build', build)
+    test.assertEqual([m for m in made if os.stat(m).st_mtime == 1e9], [])
+
+
 def program(build, name):
     """The path of the program name that the build made."""
     return [os.path.join(d, name) for d, _, files in os.walk(build) if name in files][0]
@@ -294,6 +307,7 @@ class Case:
     copy_to: str = ''  # the folder's name in the copy, where the name matters
     setup: typing.Optional[typing.Callable] = None  # called with the copy before configure
     name: str = ''  # the row's name, where it is not the folder's
+    own_prefix: bool = False  # built against a copy of the staging install, in tmp/prefix, which its checks change
 
 
 STRICT = '-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast'
@@ -302,7 +316,9 @@ CASES = [
     Case('precompiled-headers', compilers=('g++', 'clang++'),
          flags={'g++': '-Winvalid-pch -Werror', 'clang++': '-Winvalid-pch -Werror'}),
     Case('outputs-in-new-folders'),
-    Case('subfolder-for-parent-targets', generators=('Unix Makefiles', 'Ninja')),
+    Case('subfolder-for-parent-targets', generators=('Unix Makefiles', 'Ninja'), own_prefix=True,
+         checks=(a_new_coutify_page_remakes_every_step,)),
+    Case('pages-in-two-subfolders'),
     Case('look-alike-names'),
     Case('odd-page-names', generators=('Unix Makefiles', 'Ninja')),
     Case('page-outside-the-project'),
@@ -340,7 +356,11 @@ def build_case(tmp, case, generator, cxx):
     if case.setup:
         case.setup(top)
     build = os.path.join(tmp, 'b')
-    sh(CMAKE, '-S', top, '-B', build, '-G', generator, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_PREFIX_PATH=' + PREFIX,
+    prefix = PREFIX
+    if case.own_prefix:
+        prefix = os.path.join(tmp, 'prefix')
+        shutil.copytree(PREFIX, prefix, symlinks=True)
+    sh(CMAKE, '-S', top, '-B', build, '-G', generator, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_PREFIX_PATH=' + prefix,
        '-DCOUTIFY_SOURCE=' + SOURCE, f'-DCMAKE_CXX_COMPILER={cxx}',
        f'-DCMAKE_CXX_FLAGS={case.flags.get(cxx, "")} {build_flags()}')
     if generator == 'Ninja Multi-Config':
@@ -381,6 +401,12 @@ REFUSALS = [
      'FOLDER web holds no file that EXCLUDE leaves in'),
     ('a file as FOLDER', 'coutify_generate(TARGET app FOLDER page.html NAMESPACE w)', 'FOLDER page.html is a file'),
     ('a # in a FOLDER\'s name', 'coutify_generate(TARGET app FOLDER "we#b" NAMESPACE w)', 'has a # " ; or \\ in its name'),
+    ('one page with and without BINARY', 'coutify_generate(TARGET app INPUT page.html FUNCTION P)\n'
+     'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib INPUT page.html FUNCTION P BINARY)',
+     'one page in a folder gets one function'),
+    ('one folder with two NAMESPACEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE a)\n'
+     'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE b)',
+     'with another NAMESPACE, EXCLUDE or EXPORT_MACRO'),
     ('one folder with two EXCLUDEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE w)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE w EXCLUDE "*.map")',
      'with another NAMESPACE, EXCLUDE or EXPORT_MACRO'),
@@ -452,6 +478,19 @@ class Projects(unittest.TestCase):
             good = ''.join(f'coutify_generate(TARGET app INPUT good{i}.html FUNCTION {name})\n'
                            for i, name in enumerate(GOOD_NAMES))
             rows += REFUSALS + [('names that look like refused ones', good, None)]
+        if self.WAY == 'find_package':
+            # The module refuses every name of the list that coutify-page compiles in, however it is laid out.
+            with open(os.path.join(SOURCE, 'src', 'names.inc')) as f:
+                listed = re.findall(r'"([^"]+)"', '\n'.join(line for line in f if not line.lstrip().startswith('//')))
+            with tempfile.TemporaryDirectory() as tmp:
+                script = os.path.join(tmp, 'names.cmake')
+                with open(script, 'w') as f:
+                    module = [os.path.join(d, n) for d, _, names in os.walk(PREFIX) for n in names
+                              if n == 'coutify-generate.cmake'][0]
+                    f.write(f'include("{module}")\n'
+                            'get_property(names GLOBAL PROPERTY COUTIFY_RESERVED_NAMES)\nmessage("${names}")\n')
+                read = [n for n in sh(CMAKE, '-P', script).stderr.decode().strip().split(';') if n]
+            self.assertEqual(sorted(read), sorted(listed))
         with tempfile.TemporaryDirectory() as tmp:
             for i, (what, body, message) in enumerate(rows):
                 with self.subTest(what):

@@ -1,0 +1,5 @@
+#include "index.html.h"
+int main()
+{
+    en::PrintIndex();
+}
