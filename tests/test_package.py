@@ -46,12 +46,13 @@ AGED = 1_000_000_000  # an mtime in 2001
 
 
 def age(*trees):
-    """Dates every file in trees back, so that a file written or touched after
-    this is newer than all of them, however coarse the clock."""
+    """Dates every file and folder in trees back, so that a file written or
+    touched after this is newer than all of them, however coarse the clock."""
     for tree in trees:
-        for d, _, files in os.walk(tree):
+        for d, _, files in os.walk(tree, topdown=False):
             for f in files:
                 os.utime(os.path.join(d, f), (AGED, AGED))
+            os.utime(d, (AGED, AGED))
 
 
 class Example:

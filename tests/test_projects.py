@@ -292,6 +292,12 @@ def a_new_coutify_page_remakes_every_step(test, top, build, expected):
     test.assertEqual([m for m in made if os.stat(m).st_mtime == 1e9], [])
 
 
+def no_step_on_a_noop_build(test, top, build, expected):
+    """The folder is listed as it is, and a build after the first runs no step."""
+    test.assertIsNone(difference(sh(program(build, 'app')).stdout, listing(os.path.join(top, 'web'))))
+    test.assertNotIn(b'coutify-page: the files of', build_again(build))
+
+
 def program(build, name):
     """The path of the program name that the build made."""
     return [os.path.join(d, name) for d, _, files in os.walk(build) if name in files][0]
@@ -308,6 +314,7 @@ class Case:
     setup: typing.Optional[typing.Callable] = None  # called with the copy before configure
     name: str = ''  # the row's name, where it is not the folder's
     own_prefix: bool = False  # built against a copy of the staging install, in tmp/prefix, which its checks change
+    build_name: str = 'b'  # the build folder's name, in tmp
 
 
 STRICT = '-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast'
@@ -340,6 +347,8 @@ CASES = [
     Case('folder', generators=('Unix Makefiles', 'Ninja', 'Ninja Multi-Config'), setup=add_binary_files,
          checks=(folder_round_trip,)),
     Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), checks=(each_change_gives_new_bytes,)),
+    Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), copy_to='My Site', build_name='My build',
+         checks=(no_step_on_a_noop_build,), name='folder-under-spaces'),
     Case('folder-layouts', generators=('Unix Makefiles', 'Ninja'), setup=add_node_modules,
          checks=(sources_for_what_is_embedded,)),
     Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), setup=add_odd_names, checks=(every_name_is_tracked,),
@@ -355,7 +364,7 @@ def build_case(tmp, case, generator, cxx):
     top = os.path.join(copy, 'project') if os.path.isdir(os.path.join(copy, 'project')) else copy
     if case.setup:
         case.setup(top)
-    build = os.path.join(tmp, 'b')
+    build = os.path.join(tmp, case.build_name)
     prefix = PREFIX
     if case.own_prefix:
         prefix = os.path.join(tmp, 'prefix')

@@ -25,13 +25,14 @@
 
 const char SZ_ALIASES[] = ".links";  // the symlinks' folder: the depfile's name and this
 
-// Fills szOut, of cbOut bytes, with sz as a depfile names it, where fTarget
-// a space and '#' after a '\\' and '$' doubled; false when one of the readers
-// cannot name it. They agree on letters, digits, bytes over 0x7F and
-// + , / _ . ~ { } @ ! -; a ':' is taken only after a drive letter. Make reads
-// ( ) as an archive's member, = as an assignment, ; | % * ? [ ] in ways of
-// its own, and Ninja ends a name at the rest, and reads an escaped name as a
-// target of its own where it stands before a ':' on a line after the first.
+// Fills szOut, of cbOut bytes, with sz as a depfile names it, a space after
+// a '\\', and where fTarget a '#' after a '\\' and '$' doubled too; false when
+// one of the readers cannot name it. They agree on letters, digits, bytes
+// over 0x7F and + , / _ . ~ { } @ ! -; a ':' is taken only after a drive
+// letter. Make reads ( ) as an archive's member, = as an assignment,
+// ; | % * ? [ ] in ways of its own, and Ninja ends a name at the rest, and
+// takes an escaped '#' or '$' for a name of its own where it stands before a
+// ':' on a line after the first, as every file's does.
 static bool DepName(const char *sz, bool fTarget, char *szOut, size_t cbOut)
 {
     size_t i = 0;
@@ -40,7 +41,7 @@ static bool DepName(const char *sz, bool fTarget, char *szOut, size_t cbOut)
         bool fPlain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch >= 0x80
                       || strchr("+,/_.~{}@!-", ch) != nullptr
                       || (ch == ':' && p == sz + 1 && ((sz[0] >= 'a' && sz[0] <= 'z') || (sz[0] >= 'A' && sz[0] <= 'Z')));
-        if ((!fPlain && !(fTarget && (ch == ' ' || ch == '#' || ch == '$'))) || i + 3 > cbOut)
+        if ((!fPlain && ch != ' ' && !(fTarget && (ch == '#' || ch == '$'))) || i + 3 > cbOut)
             return false;
         if (ch == ' ' || ch == '#')
             szOut[i++] = '\\';

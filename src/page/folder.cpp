@@ -322,8 +322,8 @@ int WriteFolder(const Args *pArgs)
         MakeAliases(pArgs, &folder, szRealFolder);
         if (!folder.afAliased[folder.cFiles] && !IsDepfileNameable(pArgs->szPage)) {
             (void)fprintf(stderr, "coutify-page: the depfile cannot name the FOLDER %s, so the build would not see "
-                                  "its files change; move it to a path of letters, digits, bytes over 0x7F "
-                                  "and + , / _ . ~ { } @ ! -\n", pArgs->szPage);
+                                  "its files change; move it to a path of letters, digits, bytes over 0x7F, "
+                                  "space and + , / _ . ~ { } @ ! -\n", pArgs->szPage);
             return 2;
         }
     }
