@@ -46,11 +46,19 @@ static void OutputName(const Args *pArgs, const char *szSuffix, char *szName)
     (void)snprintf(szName, PATH_LEN, "%s%s", pArgs->szOutput, szSuffix);
 }
 
+// Fills szName, of 32 bytes, with the name of the record of the file of path
+// sz, which other files coming and going do not change.
+static void RecordName(const char *sz, char *szName)
+{
+    (void)snprintf(szName, 32, "f%016llx", Hash(HASH_START, sz, strlen(sz)));
+}
+
 // Adds the name of the record of the file of path sz.
 static void PutRecordName(Output *pOut, const char *sz)
 {
-    PutSz(pOut, "f");
-    PutNumber(pOut, Hash(HASH_START, sz, strlen(sz)), 16);
+    char szName[32];
+    RecordName(sz, szName);
+    PutSz(pOut, szName);
 }
 
 // A hash of what source iSource is made from: this coutify-page's version
@@ -154,7 +162,7 @@ static bool PutRecord(Output *pOut, FolderFill *pFill)
     }
     OpenInput(&input, fd, true);
     pFill->bytes.pInput = &input;
-    (void)snprintf(pFill->bytes.szData, sizeof pFill->bytes.szData, "f%016llx", Hash(HASH_START, szRel, strlen(szRel)));
+    RecordName(szRel, pFill->bytes.szData);
     PutTemplate(pOut, SZ_RECORD, FillFolder, pFill);
     pFill->bytes.pInput = nullptr;
     int iErrno = errno;
