@@ -94,12 +94,12 @@ static int ByString(const void *pA, const void *pB)
 
 void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
 {
-    char szPath[PATH_LEN], szAlias[PATH_LEN], szTarget[PATH_LEN], szLink[PATH_LEN], szAliases[PATH_LEN];
     int cEntries = pFolder->cFiles + pFolder->cFolders;
     for (int i = 0; i < cEntries; i++)
         pFolder->afAliased[i] = false;
-    (void)snprintf(szAliases, sizeof szAliases, "%s%s", pArgs->szDepfile, SZ_ALIASES);
 #ifndef _WIN32
+    char szPath[PATH_LEN], szAlias[PATH_LEN], szTarget[PATH_LEN], szLink[PATH_LEN], szAliases[PATH_LEN];
+    (void)snprintf(szAliases, sizeof szAliases, "%s%s", pArgs->szDepfile, SZ_ALIASES);
     static char achNames[FILES_MAX * 2][18];
     static const char *apszNames[FILES_MAX * 2];
     int cNames = 0;
@@ -145,11 +145,8 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
     }
     (void)closedir(pDir);
 #else
+    (void)pArgs;
     (void)szRealFolder;
-    (void)szPath;
-    (void)szAlias;
-    (void)szTarget;
-    (void)szLink;
 #endif
 }
 

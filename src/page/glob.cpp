@@ -120,7 +120,7 @@ static bool Glob(const char *szPattern, bool fFolder, const char *szRel)
     if (cbPattern == 0 || cbPattern >= static_cast<size_t>(PATH_LEN))
         return false;
     int cb = static_cast<int>(cbPattern);
-    if (cb > 0 && szPattern[cb - 1] == '/') {
+    if (szPattern[cb - 1] == '/') {
         if (!fFolder)
             return false;
         cb--;
