@@ -4,10 +4,10 @@
 // index and sources that hold every file of it, looked up by path.
 //   coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT
 //   coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT
-//   coutify-page folder [-e MACRO [-i FILE]] [-x GLOB]... [-n SOURCES] [-d DEPFILE] [-s STAMP]
-//                       NAMESPACE FOLDER OUTPUT
+//   coutify-page folder [-a] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]... [-n SOURCES]
+//                       [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT
 //   coutify-page statements PAGE OUTPUT    (coutify's statements, after a line of comment)
-//   coutify-page count [-x GLOB]... FOLDER (how many files folder would embed)
+//   coutify-page count [-a] [-x GLOB]... FOLDER (how many files folder would embed)
 // PAGE may be - for standard input, OUTPUT - for standard output. An OUTPUT
 // file is written whole or not at all, and only over a file it made.
 #include <cstdio>
@@ -53,11 +53,15 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             pArgs->fBinary = true;
             continue;
         }
+        if (strcmp(szOption, "-a") == 0 && (fFolder || fCount)) {
+            pArgs->fHidden = true;
+            continue;
+        }
         if (szValue == nullptr)
             return "an option lacks its value";
         i++;
         if (fCount && strcmp(szOption, "-x") != 0) {
-            return "unknown option; count takes -x GLOB";
+            return "unknown option; count takes -a and -x GLOB";
         } else if (strcmp(szOption, "-e") == 0) {
             pArgs->szMacro = szValue;
         } else if (strcmp(szOption, "-i") == 0) {
@@ -66,6 +70,16 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             if (pArgs->cExcludes == EXCLUDES_MAX)
                 return "-x takes at most 64 patterns";
             pArgs->aszExcludes[pArgs->cExcludes++] = szValue;
+        } else if (fFolder && strcmp(szOption, "-m") == 0) {
+            if (pArgs->cImmutables == EXCLUDES_MAX)
+                return "-m takes at most 64 patterns";
+            pArgs->aszImmutables[pArgs->cImmutables++] = szValue;
+        } else if (fFolder && strcmp(szOption, "-c") == 0) {
+            // It stands in a header's value and in a string literal.
+            size_t iLen = strlen(szValue);
+            if (iLen == 0 || iLen > 40 || strspn(szValue, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.") != iLen)
+                return "-c takes a charset's name, such as utf-8";
+            pArgs->szCharset = szValue;
         } else if (fFolder && strcmp(szOption, "-n") == 0) {
             char *pEnd;
             pArgs->cSources = strtol(szValue, &pEnd, 10);
@@ -76,8 +90,8 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         } else if (fFolder && strcmp(szOption, "-s") == 0) {
             pArgs->szStamp = szValue;
         } else {
-            return fFolder ? "unknown option; the options are -e MACRO, -i FILE, -x GLOB, -n SOURCES, -d DEPFILE "
-                             "and -s STAMP"
+            return fFolder ? "unknown option; the options are -a, -c CHARSET, -e MACRO, -i FILE, -m GLOB, -x GLOB, "
+                             "-n SOURCES, -d DEPFILE and -s STAMP"
                  : pArgs->kind == KIND_SOURCE ? "unknown option; the options are -b, -e MACRO and -i FILE"
                                                : "unknown option; the options are -e MACRO and -i FILE";
         }
@@ -128,10 +142,10 @@ int main(int argc, char **argv)
         || (args.szMacro != nullptr && NameProblem("export macro", args.szMacro, false))) {
         (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
                               "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
-                              "       coutify-page folder [-e MACRO [-i FILE]] [-x GLOB]... [-n SOURCES] [-d DEPFILE]\n"
-                              "                           [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
+                              "       coutify-page folder [-a] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]...\n"
+                              "                           [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
                               "       coutify-page statements PAGE OUTPUT\n"
-                              "       coutify-page count [-x GLOB]... FOLDER\n");
+                              "       coutify-page count [-a] [-x GLOB]... FOLDER\n");
         return 2;
     }
     OpenStreams();

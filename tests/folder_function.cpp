@@ -2,6 +2,7 @@
 // makes for it, into a stream that notes the size of each write. C++98 and
 // later; web.coutify.h is the folder's header, its namespace site::web.
 // Usage: folder_function list | print PATH | find PATH... | algorithms PATH
+//        | respond TARGET ACCEPT-ENCODING IF-NONE-MATCH ("(null)" for none) | folder PATH
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -59,6 +60,20 @@ int main(int argc, char **argv)
             const coutify::File *file = site::web::Find(argv[i]);
             std::cout << (file ? file->path : "none") << '\n';
         }
+    } else if (sMode == "respond" && argc == 5) {
+        // The status, a line a header, and the body's path.
+        const char *aszArgs[3];
+        for (int i = 0; i < 3; i++)
+            aszArgs[i] = std::strcmp(argv[i + 2], "(null)") == 0 ? NULL : argv[i + 2];
+        coutify::Response r = site::web::Respond(aszArgs[0], aszArgs[1], aszArgs[2]);
+        std::cout << r.status << '\n';
+        for (const coutify::Header *p = r.headers; p->name; p++)
+            std::cout << p->name << ": " << p->value << '\n';
+        std::cout << "body: " << (r.body ? r.body->path : "(none)") << '\n';
+    } else if (sMode == "folder" && argc == 3) {
+        coutify::FileList files = site::web::Folder(argv[2]);
+        for (coutify::FileList::iterator it = files.begin(); it != files.end(); ++it)
+            std::cout << it->path << '\n';
     } else if (sMode == "algorithms" && argc == 3) {
         // The list as a standard range: its size, where the path stands in it, the file after it.
         coutify::FileList files = site::web::Files();

@@ -18,7 +18,7 @@ import time
 import unittest
 
 from compare import difference
-from files import binary_files, listing, folder_files
+from files import binary_files, fnv64, folder_files, listing
 from model import printed
 from test_cli import CASES
 
@@ -236,7 +236,7 @@ class Folder(unittest.TestCase):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.web = make_folder(cls.tmp.name)
         out = os.path.join(cls.tmp.name, 'out', 'web.coutify')
-        p = page_tool('folder', '-n', '3', 'site::web', cls.web, out)
+        p = page_tool('folder', '-a', '-n', '3', 'site::web', cls.web, out)
         assert p.returncode == 0, p.stderr.decode()
         cls.sources = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(3)]
 
@@ -304,6 +304,164 @@ class Folder(unittest.TestCase):
                                     os.path.dirname(self.sources[0]), '-o', os.devnull, main, *self.sources],
                                    capture_output=True, timeout=WAIT)
                 self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+
+
+def etag(data):
+    return '"%016x"' % fnv64(data)
+
+
+# The folder that Respond serves: pages, variants, an asset of a hashed name,
+# odd names and hidden files.
+RESPOND_FILES = {
+    'index.html': b'<p>home</p>\n', '404.html': b'<p>not here</p>\n', 'docs/index.html': b'<p>docs</p>\n',
+    'docs/guide.html': b'<p>guide</p>\n', 'docs/guide.html.gz': b'gzip bytes', 'docs/guide.html.br': b'br bytes',
+    'img/logo.png': b'\x89PNG', 'assets/app.3f9a2b.js': b'let a;\n', 'assets/app.3f9a2b.js.gz': b'gz of app',
+    'data.txt.gz': b'only gzip', 'sp ace/x.txt': b'x\n', '\u00fcber/\u00fc.txt': b'u\n', '.env': b'SECRET=1\n',
+    '.well-known/security.txt': b'Contact: x\n',
+}
+GUIDE, GUIDE_GZ, GUIDE_BR = (etag(RESPOND_FILES[f'docs/guide.html{e}']) for e in ('', '.gz', '.br'))
+HTML = 'text/html; charset=utf-8'
+
+
+def ok(path, encoding=None, vary=False, cache='no-cache', type_=HTML):
+    """What a 200 for the file at path says, sent as it is or in encoding."""
+    sent = path + {'br': '.br', 'gzip': '.gz', None: ''}[encoding]
+    headers = [f'Content-Type: {type_}'] + ([f'Content-Encoding: {encoding}'] if encoding else [])
+    headers += [f'ETag: {etag(RESPOND_FILES[sent])}'] + (['Vary: Accept-Encoding'] if vary else [])
+    return ['200', *headers, f'Cache-Control: {cache}', f'body: {sent}']
+
+
+NOT_FOUND = ['404', f'Content-Type: {HTML}', 'Cache-Control: no-cache', 'body: 404.html']
+BAD = ['400', 'body: (none)']
+
+
+def moved(location):
+    return ['301', f'Location: {location}', 'body: (none)']
+
+
+# (target, Accept-Encoding, If-None-Match, what Respond gives): None for no header.
+RESPOND_CASES = [
+    ('/', None, None, ok('index.html')),
+    ('/index.html?x=1#top', None, None, ok('index.html')),
+    ('/index.html#top', None, None, ok('index.html')),
+    ('/docs', None, None, moved('/docs/')),
+    ('//docs', None, None, moved('/docs/')),
+    ('/docs?q=1', None, None, moved('/docs/')),
+    ('/docs/', None, None, ok('docs/index.html')),
+    ('/docs/.', None, None, ok('docs/index.html')),
+    ('/docs/..', None, None, ok('index.html')),
+    ('/docs/guide.html/', None, None, NOT_FOUND),
+    ('/docs/guide.html', None, None, ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', 'gzip, br', None, ok('docs/guide.html', 'br', vary=True)),
+    ('/docs/guide.html', 'gzip;q=1, br;q=0.5', None, ok('docs/guide.html', 'gzip', vary=True)),
+    ('/docs/guide.html', 'br;q=0, gzip;q=0', None, ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', '*', None, ok('docs/guide.html', 'br', vary=True)),
+    ('/docs/guide.html', '*;q=0.5, br;q=0', None, ok('docs/guide.html', 'gzip', vary=True)),
+    ('/docs/guide.html', 'identity;q=0, gzip;q=0.1', None, ok('docs/guide.html', 'gzip', vary=True)),
+    ('/docs/guide.html', 'BR', None, ok('docs/guide.html', 'br', vary=True)),
+    ('/docs/guide.html', ' gzip ; q=0.8 ,deflate', None, ok('docs/guide.html', 'gzip', vary=True)),
+    ('/docs/guide.html', 'gzip;q=abc', None, ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', 'gzip;q=1.5', None, ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', 'gzip;q=0.0001', None, ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', 'deflate', None, ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', None, GUIDE, ['304', f'ETag: {GUIDE}', 'Vary: Accept-Encoding', 'Cache-Control: no-cache',
+                                       'body: (none)']),
+    ('/docs/guide.html', None, 'W/' + GUIDE, ['304', f'ETag: {GUIDE}', 'Vary: Accept-Encoding',
+                                              'Cache-Control: no-cache', 'body: (none)']),
+    ('/docs/guide.html', 'br', f'"x", {GUIDE_BR}', ['304', f'ETag: {GUIDE_BR}', 'Vary: Accept-Encoding',
+                                                    'Cache-Control: no-cache', 'body: (none)']),
+    ('/docs/guide.html', None, '*', ['304', f'ETag: {GUIDE}', 'Vary: Accept-Encoding', 'Cache-Control: no-cache',
+                                     'body: (none)']),
+    ('/docs/guide.html', 'br', GUIDE, ok('docs/guide.html', 'br', vary=True)),
+    ('/docs/guide.html', None, GUIDE[:-2] + '"', ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', None, '', ok('docs/guide.html', vary=True)),
+    ('/nope', None, None, NOT_FOUND),
+    ('/nope', None, '*', NOT_FOUND),
+    ('/../index.html', None, None, BAD),
+    ('/%2e%2e/index.html', None, None, BAD),
+    ('/a/../../index.html', None, None, BAD),
+    ('/docs/../index.html', None, None, ok('index.html')),
+    ('/./docs//guide.html', None, None, ok('docs/guide.html', vary=True)),
+    ('/%69ndex.html', None, None, ok('index.html')),
+    ('/index.html%00', None, None, BAD),
+    ('/a%5Cb', None, None, BAD),
+    ('/a\\b', None, None, BAD),
+    ('index.html', None, None, BAD),
+    ('', None, None, BAD),
+    (None, None, None, BAD),
+    ('/%zz', None, None, BAD),
+    ('/%4', None, None, BAD),
+    ('/docs%2Fguide.html', None, None, ok('docs/guide.html', vary=True)),
+    ('/.env', None, None, NOT_FOUND),
+    ('/.well-known/security.txt', None, None, ok('.well-known/security.txt', type_='text/plain; charset=utf-8')),
+    ('/assets/app.3f9a2b.js', 'gzip', None, ok('assets/app.3f9a2b.js', 'gzip', vary=True,
+                                                 cache='public, max-age=31536000, immutable',
+                                                 type_='text/javascript; charset=utf-8')),
+    ('/assets/app.3f9a2b.js.gz', None, None, ok('assets/app.3f9a2b.js.gz', cache='public, max-age=31536000, immutable',
+                                                type_='application/gzip')),
+    ('/img/logo.png', 'br, gzip', None, ok('img/logo.png', type_='image/png')),
+    ('/data.txt.gz', 'gzip', None, ok('data.txt.gz', type_='application/gzip')),
+    ('/sp%20ace/x.txt', None, None, ok('sp ace/x.txt', type_='text/plain; charset=utf-8')),
+    ('/sp ace', None, None, moved('/sp%20ace/')),
+    ('/%C3%BCber/%C3%BC.txt', None, None, ok('\u00fcber/\u00fc.txt', type_='text/plain; charset=utf-8')),
+    ('/\u00fcber', None, None, moved('/%C3%BCber/')),
+    ('/DOCS/', None, None, NOT_FOUND),
+    ('/' + 'a/' * 10000 + '../' * 10000 + 'index.html', None, None, ok('index.html')),
+    ('/' + 'a/' * 30000, None, None, NOT_FOUND),
+    ('/' + '../' * 20000, None, None, BAD),
+]
+
+
+class Respond(unittest.TestCase):
+    """Respond over a folder's files, compiled and run: a table of targets
+    and headers against the status, headers and body, under g++ C++98,
+    clang++ C++17 and MSVC's blocks."""
+    BUILDS = [('g++', ['-std=c++98', *STRICT]), ('clang++', ['-std=c++17', *STRICT]),
+              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS'])]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        web = os.path.join(cls.tmp.name, 'web')
+        for name, data in RESPOND_FILES.items():
+            os.makedirs(os.path.dirname(os.path.join(web, name)), exist_ok=True)
+            with open(os.path.join(web, name), 'wb') as f:
+                f.write(data)
+        out = os.path.join(cls.tmp.name, 'out', 'web.coutify')
+        p = page_tool('folder', '-c', 'utf-8', '-m', 'assets/**', '-n', '2', 'site::web', web, out)
+        assert p.returncode == 0, p.stderr.decode()
+        sources = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(2)]
+
+        def one(i):
+            cxx, flags = cls.BUILDS[i]
+            exe = os.path.join(cls.tmp.name, f'respond{i}')
+            p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], *flags, '-I', os.path.dirname(out), '-o', exe,
+                                os.path.join(HERE, 'folder_function.cpp'), *sources], capture_output=True, timeout=WAIT)
+            assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
+            return exe
+        cls.exes = [one(i) for i in range(len(cls.BUILDS))]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_the_table(self):
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            for target, accept, if_none_match, want in RESPOND_CASES:
+                args = [x if x is not None else '(null)' for x in (target, accept, if_none_match)]
+                with self.subTest(str(target)[:60], accept=accept, if_none_match=if_none_match, cxx=cxx,
+                                  flags=' '.join(flags)):
+                    got = run_folder(exe, 'respond', *args).decode().split('\n')[:-1]
+                    self.assertEqual(got, want)
+
+    def test_a_folder_as_a_range(self):
+        for folder, want in [('docs', ['docs/guide.html', 'docs/guide.html.br', 'docs/guide.html.gz', 'docs/index.html']),
+                             ('/docs/', ['docs/guide.html', 'docs/guide.html.br', 'docs/guide.html.gz', 'docs/index.html']),
+                             ('doc', []), ('img', ['img/logo.png']), ('nope', []),
+                             ('', sorted(n for n in RESPOND_FILES if n != '.env'))]:
+            with self.subTest(folder):
+                got = run_folder(self.exes[0], 'folder', folder).decode().split('\n')[:-1]
+                self.assertEqual(got, [w for w in want if w != '.env'])
 
 
 class Together(unittest.TestCase):
@@ -560,6 +718,18 @@ class Cli(unittest.TestCase):
                         self.assertEqual(f.read(), first[1])
                 if status != 0:
                     self.assertEqual(sorted(os.listdir(os.path.join(tmp, 'web'))), ['a.txt'])
+
+    def test_hidden_files_stay_out_but_with_a(self):
+        # .well-known/ at the top is in, as servers serve it; other hidden files and folders are out.
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in ['a.txt', '.env', '.git/config', '.well-known/security.txt', 'sub/.well-known/x', 'sub/.b']:
+                os.makedirs(os.path.dirname(os.path.join(tmp, 'web', name)), exist_ok=True)
+                with open(os.path.join(tmp, 'web', name), 'wb') as f:
+                    f.write(b'x\n')
+            for options, count in [([], b'2\n'), (['-a'], b'6\n'), (['-x', '.well-known/'], b'1\n')]:
+                with self.subTest(options):
+                    p = page_tool('count', *options, os.path.join(tmp, 'web'))
+                    self.assertEqual((p.returncode, p.stdout), (0, count), p.stderr)
 
     @posix_only('symlinks are POSIX')
     def test_a_symlink_to_an_output_of_its_own_stays(self):

@@ -72,6 +72,9 @@ static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder,
         iHash = HashSz(iHash, sz);
     for (int i = 0; i < pArgs->cExcludes; i++)
         iHash = HashSz(iHash, pArgs->aszExcludes[i]);
+    for (int i = 0; i < pArgs->cImmutables; i++)
+        iHash = HashSz(HashSz(iHash, "-m"), pArgs->aszImmutables[i]);
+    iHash = HashSz(HashSz(iHash, pArgs->szCharset != nullptr ? pArgs->szCharset : ""), pArgs->fHidden ? "-a" : "");
     iHash = Hash(iHash, &pArgs->cSources, sizeof pArgs->cSources);
     for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++) {
         const FileFound *pFile = &pFolder->aFiles[pFolder->aiBySource[i]];
@@ -88,6 +91,55 @@ static unsigned long long PathIdentity(const char *szPath)
 {
     struct stat st;
     return stat(szPath, &st) == 0 && S_ISREG(st.st_mode) ? FileIdentity(&st) : 0;
+}
+
+// True when the file of path sz is served with a long cache: -m matches it,
+// or, for the folder's x.gz or x.br, x.
+static bool IsImmutable(const Args *pArgs, const Folder *pFolder, const char *sz)
+{
+    char szBase[PATH_LEN];
+    size_t cb = strlen(sz);
+    (void)snprintf(szBase, sizeof szBase, "%s", sz);
+    if (cb > 3 && (strcmp(sz + cb - 3, ".gz") == 0 || strcmp(sz + cb - 3, ".br") == 0)) {
+        szBase[cb - 3] = '\0';
+        if (FindFile(pFolder, szBase, "") < 0)
+            (void)snprintf(szBase, sizeof szBase, "%s", sz);
+    }
+    return IsExcluded(pArgs->aszImmutables, pArgs->cImmutables, szBase, false);
+}
+
+// Orders two folders' paths byte by byte.
+static int ByFolder(const void *pA, const void *pB)
+{
+    return strcmp(*static_cast<const char *const *>(pA), *static_cast<const char *const *>(pB));
+}
+
+// Adds the folders' paths, sorted, or with fLocations the URL of each with a '/', percent-encoded.
+static void PutFolders(Output *pOut, const Folder *pFolder, bool fLocations)
+{
+    static const char *apszSorted[FILES_MAX];
+    char szHex[4];
+    int cFolders = pFolder->cFolders - 1;  // all but FOLDER itself
+    for (int i = 0; i < cFolders; i++)
+        apszSorted[i] = pFolder->apszFolder[i + 1];
+    qsort(apszSorted, static_cast<size_t>(cFolders), sizeof apszSorted[0], ByFolder);
+    for (int i = 0; i < cFolders; i++) {
+        PutSz(pOut, "\n    ");
+        if (!fLocations) {
+            PutLiteral(pOut, apszSorted[i], static_cast<int>(strlen(apszSorted[i])));
+        } else {
+            PutSz(pOut, "\"/");
+            for (const char *p = apszSorted[i]; *p != '\0'; p++) {
+                unsigned char ch = static_cast<unsigned char>(*p);
+                bool fPlain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
+                              || strchr("-._~!$&'()*+,;=:@/", ch) != nullptr;
+                (void)snprintf(szHex, sizeof szHex, fPlain ? "%c" : "%%%02X", ch);
+                PutSz(pOut, szHex);
+            }
+            PutSz(pOut, "/\"");
+        }
+        PutSz(pOut, ",");
+    }
 }
 
 // Adds the record of the folder's file pFill->iFile; false, with a message, when it could not be read.
@@ -141,6 +193,27 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
             PutRecordName(pOut, pFolder->aFiles[iVariant].szPath);
     } else if (IsSlot(pName, cb, "SOURCES")) {
         PutStampLines(pOut, pFolder, pFill->pMade);
+    } else if (IsSlot(pName, cb, "TYPE")) {
+        const char *szMime = Mime(szPath), *szCharset = pFill->naming.pArgs->szCharset;
+        PutSz(pOut, szMime);
+        if (szCharset != nullptr && IsText(szMime)) {
+            PutSz(pOut, "; charset=");
+            PutSz(pOut, szCharset);
+        }
+    } else if (IsSlot(pName, cb, "CACHE")) {
+        PutSz(pOut, IsImmutable(pFill->naming.pArgs, pFolder, szPath) ? "public, max-age=31536000, immutable" : "no-cache");
+    } else if (IsSlot(pName, cb, "RESPOND")) {
+        PutTemplate(pOut, SZ_RESPOND, FillFolder, pFill);
+    } else if (IsSlot(pName, cb, "FOLDERS") || IsSlot(pName, cb, "LOCATIONS")) {
+        PutFolders(pOut, pFolder, IsSlot(pName, cb, "LOCATIONS"));
+    } else if (IsSlot(pName, cb, "MAX_PATH")) {
+        // The longest path a request looks up: a file's, or a folder's index page.
+        size_t cbMax = strlen("index.html");
+        for (int i = 0; i < pFolder->cFiles; i++)
+            cbMax = strlen(pFolder->aFiles[i].szPath) > cbMax ? strlen(pFolder->aFiles[i].szPath) : cbMax;
+        for (int i = 1; i < pFolder->cFolders; i++)
+            cbMax = strlen(pFolder->apszFolder[i]) + 11 > cbMax ? strlen(pFolder->apszFolder[i]) + 11 : cbMax;
+        PutNumber(pOut, cbMax);
     }
 }
 

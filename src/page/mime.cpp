@@ -43,3 +43,11 @@ const char *Mime(const char *szPath)
     }
     return "application/octet-stream";
 }
+
+bool IsText(const char *szMime)
+{
+    size_t cb = strlen(szMime);
+    return strncmp(szMime, "text/", 5) == 0 || strcmp(szMime, "application/json") == 0
+           || strcmp(szMime, "application/xml") == 0 || strcmp(szMime, "image/svg+xml") == 0
+           || (cb > 5 && (strcmp(szMime + cb - 5, "+json") == 0 || strcmp(szMime + cb - 4, "+xml") == 0));
+}

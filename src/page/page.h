@@ -31,6 +31,10 @@ struct Args {
     const char *szOutput;    // "-" for standard output; for a folder, the start of each output's name
     const char *aszExcludes[EXCLUDES_MAX];
     int cExcludes;
+    const char *aszImmutables[EXCLUDES_MAX];  // the files a long cache serves
+    int cImmutables;
+    const char *szCharset;   // the charset of the text types' Content-Type, or null
+    bool fHidden;            // a folder's hidden files and folders too
     long cSources;           // a folder's sources
     const char *szDepfile;   // or null
     const char *szStamp;     // or null
@@ -115,6 +119,7 @@ extern const char SZ_FOLDER_INDEX[];
 extern const char SZ_FOLDER_SOURCE[];
 extern const char SZ_RECORD[];
 extern const char SZ_STAMP[];
+extern const char SZ_RESPOND[];
 extern const char SZ_STATEMENTS[];
 
 // names.cpp: writes to stderr why szName, a FUNCTION or NAMESPACE (fScoped)
@@ -123,6 +128,8 @@ bool NameProblem(const char *szWhat, const char *szName, bool fScoped);
 
 // mime.cpp: the MIME type of a file by its path's extension.
 const char *Mime(const char *szPath);
+// True when the MIME type szMime is text, which a charset describes.
+bool IsText(const char *szMime);
 
 // glob.cpp: true when the path szRel, a folder's where fFolder, is left out
 // by one of the cPatterns globs, which follow .gitignore's habits.

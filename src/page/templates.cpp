@@ -52,9 +52,28 @@ struct File {
     const File *brotli;            // the folder's file of its path and .br, or null
     const char *const *blocks;     // its bytes in blocks of at most 60,000 bytes
     const unsigned long *lengths;  // their lengths, ending with a 0
+    const char *type;              // its Content-Type: the MIME type, with a charset where one was asked for
+    const char *cache;             // its Cache-Control
+};
+
+// A header of a response.
+struct Header {
+    const char *name;
+    const char *value;
+};
+
+// What to send for a request: the status (200, 304, 301, 400 or 404), the
+// headers, ended by a null name, and the file whose bytes are the body, or
+// null for none. Content-Length is the body's size.
+struct Response {
+    long status;
+    Header headers[6];
+    const File *body;
 };
 }  // namespace v@V@
 using v@V@::File;
+using v@V@::Header;
+using v@V@::Response;
 }  // namespace coutify
 #endif
 )";
@@ -193,10 +212,20 @@ const char SZ_FOLDER_HEADER[] = R"(@MADE_BY@declares the files of @FUNCTION@, lo
 // The file at path, which may start with '/', or null when there is none.
 @EXPORT@const ::coutify::File *Find(const char *path);
 @EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
+// What to send for a GET of target, the request-target as received
+// ("/docs/?q=1"), with the values of the request's Accept-Encoding and
+// If-None-Match headers, or null where it has none.
+namespace coutify_files {
+typedef const char *Text;  // Text() is a null one, written the same way in every C++ mode
+}  // namespace coutify_files
+@EXPORT@::coutify::Response Respond(const char *target, const char *acceptEncoding = coutify_files::Text(),
+                                     const char *ifNoneMatch = coutify_files::Text());
 namespace coutify_files {
 // Every file, sorted by path, byte by byte, and how many there are.
 extern @EXPORT@const ::coutify::File *const apFiles[];
 extern @EXPORT@const unsigned long cFiles;
+// Sets *ppBegin and *ppEnd to the files under the folder at path.
+@EXPORT@void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::coutify::File *const **ppEnd);
 }  // namespace coutify_files
 @CLOSE@
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
@@ -207,6 +236,13 @@ extern @EXPORT@const unsigned long cFiles;
 inline ::coutify::FileList Files()
 {
     ::coutify::FileList files = { coutify_files::apFiles, coutify_files::apFiles + coutify_files::cFiles };
+    return files;
+}
+// The files under the folder at path ("docs" or "docs/"; "" for all), sorted by path.
+inline ::coutify::FileList Folder(const char *path)
+{
+    ::coutify::FileList files;
+    coutify_files::Bounds(path, &files.pBegin, &files.pEnd);
     return files;
 }
 // Prints the file at path to out with one write (under MSVC, one per block
@@ -267,6 +303,7 @@ const unsigned long cFiles = sizeof apFiles / sizeof apFiles[0];
 
 @EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
 @EXPORT@const ::coutify::File *Find(const char *path);
+@EXPORT@::coutify::Response Respond(const char *target, const char *acceptEncoding, const char *ifNoneMatch);
 
 const ::coutify::File *Find(const char *path, ::std::size_t length)
 {
@@ -301,6 +338,7 @@ const ::coutify::File *Find(const char *path)
         length++;
     return Find(path, length);
 }
+@RESPOND@
 @CLOSE@
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
 #pragma GCC visibility pop
@@ -350,8 +388,343 @@ const ::coutify::File @DATA@ = {
 #else
     @DATA@0,
 #endif
-    @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, @DATA@b, @DATA@l
+    @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, @DATA@b, @DATA@l, "@TYPE@", "@CACHE@"
 };
+)";
+
+// A folder's answer to a request, in its index after Find: the path made
+// clean from the target, then the file, its index page or its folder, the
+// representation that the client accepts, and 304 where it has it already.
+// @FOLDERS@ lists the folders' paths and @LOCATIONS@ their URLs with a '/',
+// percent-encoded; @MAX_PATH@ is the longest path a request can find.
+const char SZ_RESPOND[] = R"(namespace coutify_files {
+extern @EXPORT@void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::coutify::File *const **ppEnd);
+// The folders, sorted by path, and where a request for each without its '/' is sent.
+static const char *const aszFolders[] = {@FOLDERS@ 0 };
+static const char *const aszLocations[] = {@LOCATIONS@ 0 };
+static const ::std::size_t MAX_PATH = @MAX_PATH@;
+
+// The value of the hex digit ch, or -1.
+static int Hex(char ch)
+{
+    return ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+}
+
+// The byte of the target that ends before i, decoded, and how many bytes of the target it takes.
+static char ByteBefore(const char *target, ::std::size_t i, ::std::size_t *pcb)
+{
+    if (i >= 3 && target[i - 3] == '%') {
+        *pcb = 3;
+        return static_cast<char>(Hex(target[i - 2]) * 16 + Hex(target[i - 1]));
+    }
+    *pcb = 1;
+    return target[i - 1];
+}
+
+// Cleans the cb bytes of target, from the right: a segment is dropped for
+// each ".." after it, and ".", empty segments and what climbs above the top
+// go. Writes what stays into achPath from its end where achPath is not null;
+// returns its length, and sets *pfFolder for a path that ends in a folder
+// and *pfAbove for one that climbs above the top.
+static ::std::size_t Clean(const char *target, ::std::size_t cb, char *achPath, bool *pfFolder, bool *pfAbove)
+{
+    ::std::size_t i = cb, cbKept = 0, cUp = 0;
+    bool fLast = true;
+    *pfFolder = false;
+    while (i > 0) {
+        ::std::size_t iEnd = i, cbSegment = 0, cbByte = 1, cDots = 0;
+        while (i > 0) {
+            char ch = ByteBefore(target, i, &cbByte);
+            if (ch == '/')
+                break;
+            cDots += ch == '.' ? 1 : 0;
+            cbSegment++;
+            i -= cbByte;
+        }
+        ::std::size_t iStart = i;
+        if (i > 0)
+            i -= cbByte;
+        bool fDot = cbSegment == 1 && cDots == 1, fUp = cbSegment == 2 && cDots == 2;
+        if (cbSegment == 0 || fDot || fUp) {
+            // A last '/', "." or ".." leaves a folder.
+            *pfFolder = *pfFolder || fLast;
+            cUp += fUp ? 1 : 0;
+            continue;
+        }
+        fLast = false;
+        if (cUp > 0) {
+            cUp--;
+            continue;
+        }
+        if (achPath != 0 && cbKept + cbSegment + (cbKept > 0 ? 1 : 0) <= MAX_PATH) {
+            ::std::size_t iOut = MAX_PATH - cbKept;
+            if (cbKept > 0)
+                achPath[--iOut] = '/';
+            for (::std::size_t j = iEnd; j > iStart;) {
+                ::std::size_t cbStep;
+                achPath[--iOut] = ByteBefore(target, j, &cbStep);
+                j -= cbStep;
+            }
+        }
+        cbKept += cbSegment + (cbKept > 0 ? 1 : 0);
+    }
+    *pfAbove = cUp > 0;
+    return cbKept;
+}
+
+// True when the cb bytes at p and the string sz are the same, ASCII case aside.
+static bool SameToken(const char *p, ::std::size_t cb, const char *sz)
+{
+    ::std::size_t i = 0;
+    for (; i < cb && sz[i] != '\0'; i++) {
+        char a = p[i] >= 'A' && p[i] <= 'Z' ? static_cast<char>(p[i] + ('a' - 'A')) : p[i];
+        if (a != sz[i])
+            return false;
+    }
+    return i == cb && sz[i] == '\0';
+}
+
+// The weight, in thousandths, that acceptEncoding gives the coding sz: its
+// own, else that of "*", else -1 where it names neither.
+static int Weight(const char *acceptEncoding, const char *sz)
+{
+    int iOwn = -1, iAny = -1;
+    for (const char *p = acceptEncoding; *p != '\0';) {
+        while (*p == ' ' || *p == '\t' || *p == ',')
+            p++;
+        const char *pName = p;
+        while (*p != '\0' && *p != ',' && *p != ';' && *p != ' ' && *p != '\t')
+            p++;
+        ::std::size_t cbName = static_cast< ::std::size_t>(p - pName);
+        int iWeight = 1000;
+        while (*p == ' ' || *p == '\t')
+            p++;
+        while (*p == ';') {
+            p++;
+            while (*p == ' ' || *p == '\t')
+                p++;
+            if ((*p == 'q' || *p == 'Q') && p[1] == '=') {
+                // A qvalue: 0 or 1, then a '.' and at most three digits.
+                p += 2;
+                iWeight = *p == '0' || *p == '1' ? (*p++ - '0') * 1000 : -1;
+                if (iWeight >= 0 && *p == '.') {
+                    int iScale = 100, cDigits = 0;
+                    for (p++; *p >= '0' && *p <= '9'; p++, cDigits++, iScale /= 10)
+                        iWeight += iScale * (*p - '0');
+                    iWeight = cDigits > 3 || iWeight > 1000 ? -1 : iWeight;
+                }
+            }
+            while (*p != '\0' && *p != ',' && *p != ';')
+                p++;
+        }
+        while (*p != '\0' && *p != ',')
+            p++;
+        if (iWeight < 0 || cbName == 0)
+            continue;  // a weight that is no qvalue: the element counts for nothing
+        if (SameToken(pName, cbName, sz))
+            iOwn = iWeight;
+        else if (cbName == 1 && *pName == '*')
+            iAny = iWeight;
+    }
+    return iOwn >= 0 ? iOwn : iAny;
+}
+
+// True when ifNoneMatch, a list of entity tags or "*", holds etag, weak tags matching too.
+static bool Matches(const char *ifNoneMatch, const char *etag)
+{
+    for (const char *p = ifNoneMatch; *p != '\0';) {
+        while (*p == ' ' || *p == '\t' || *p == ',')
+            p++;
+        if (*p == '*')
+            return true;
+        if (p[0] == 'W' && p[1] == '/')
+            p += 2;
+        const char *pTag = p;
+        if (*p == '"')
+            for (p++; *p != '\0' && *p != '"'; p++) {
+            }
+        if (*p == '"')
+            p++;
+        ::std::size_t cbTag = static_cast< ::std::size_t>(p - pTag), i = 0;
+        while (i < cbTag && etag[i] == pTag[i])
+            i++;
+        if (cbTag > 2 && i == cbTag && etag[i] == '\0')
+            return true;
+        while (*p != '\0' && *p != ',')
+            p++;
+    }
+    return false;
+}
+
+// Sets the response to the file f, or the variant of it that the client takes.
+static void Serve(::coutify::Response *pResponse, const ::coutify::File *f, const char *acceptEncoding, const char *ifNoneMatch)
+{
+    // With no Accept-Encoding, the file as it is; else the best weight wins, br first, then gzip, then the file.
+    const ::coutify::File *pSent = f;
+    const char *szEncoding = 0;
+    if (acceptEncoding != 0) {
+        int iBr = f->brotli != 0 ? Weight(acceptEncoding, "br") : -1;
+        int iGzip = f->gzip != 0 ? Weight(acceptEncoding, "gzip") : -1;
+        int iIdentity = Weight(acceptEncoding, "identity");
+        int iBest = iIdentity < 0 ? 1 : iIdentity;
+        if (iGzip > 0 && iGzip >= iBest) {
+            pSent = f->gzip;
+            szEncoding = "gzip";
+            iBest = iGzip;
+        }
+        if (iBr > 0 && iBr >= iBest) {
+            pSent = f->brotli;
+            szEncoding = "br";
+        }
+    }
+    bool fSame = ifNoneMatch != 0 && Matches(ifNoneMatch, pSent->etag);
+    int i = 0;
+    pResponse->status = fSame ? 304 : 200;
+    if (!fSame) {
+        pResponse->headers[i].name = "Content-Type";
+        pResponse->headers[i++].value = f->type;
+    }
+    if (!fSame && szEncoding != 0) {
+        pResponse->headers[i].name = "Content-Encoding";
+        pResponse->headers[i++].value = szEncoding;
+    }
+    pResponse->headers[i].name = "ETag";
+    pResponse->headers[i++].value = pSent->etag;
+    if (f->gzip != 0 || f->brotli != 0) {
+        pResponse->headers[i].name = "Vary";
+        pResponse->headers[i++].value = "Accept-Encoding";
+    }
+    pResponse->headers[i].name = "Cache-Control";
+    pResponse->headers[i++].value = f->cache;
+    pResponse->headers[i].name = 0;
+    pResponse->body = fSame ? 0 : pSent;
+}
+
+// The first index of the sorted table aszTable, of cb entries, whose path is not below the cb bytes at p and chLast.
+template <class T>
+static ::std::size_t LowerBound(const T *const *aTable, ::std::size_t cTable, const char *(*pfnPath)(const T *),
+                               const char *p, ::std::size_t cb, char chLast)
+{
+    ::std::size_t iLow = 0, iHigh = cTable;
+    while (iLow < iHigh) {
+        ::std::size_t iMid = iLow + (iHigh - iLow) / 2;
+        const unsigned char *sz = reinterpret_cast<const unsigned char *>(pfnPath(aTable[iMid]));
+        ::std::size_t i = 0;
+        while (i < cb && sz[i] == static_cast<unsigned char>(p[i]))
+            i++;
+        int iOrder = i < cb ? (sz[i] < static_cast<unsigned char>(p[i]) ? -1 : 1)
+                            : chLast == '\0' ? (sz[i] == '\0' ? 0 : 1)
+                            : sz[i] < static_cast<unsigned char>(chLast) ? -1 : 1;
+        if (iOrder < 0)
+            iLow = iMid + 1;
+        else
+            iHigh = iMid;
+    }
+    return iLow;
+}
+static const char *FilePath(const ::coutify::File *f)
+{
+    return f->path;
+}
+static const char *FolderPath(const char *sz)
+{
+    return sz;
+}
+
+void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::coutify::File *const **ppEnd)
+{
+    ::std::size_t cb = 0;
+    if (path != 0 && path[0] == '/')
+        path++;
+    while (path != 0 && path[cb] != '\0')
+        cb++;
+    while (cb > 0 && path[cb - 1] == '/')
+        cb--;
+    *ppBegin = apFiles + (cb == 0 ? 0 : LowerBound(apFiles, cFiles, FilePath, path, cb, '/'));
+    *ppEnd = apFiles + (cb == 0 ? cFiles : LowerBound(apFiles, cFiles, FilePath, path, cb, '/' + 1));
+}
+}  // namespace coutify_files
+
+::coutify::Response Respond(const char *target, const char *acceptEncoding, const char *ifNoneMatch)
+{
+    ::coutify::Response response;
+    response.status = 400;
+    response.headers[0].name = 0;
+    response.body = 0;
+    // The path: up to the query or fragment; every escape of two hex digits, none of a NUL or '\'.
+    ::std::size_t cb = 0;
+    while (target != 0 && target[cb] != '\0' && target[cb] != '?' && target[cb] != '#')
+        cb++;
+    if (cb == 0 || target[0] != '/')
+        return response;
+    for (::std::size_t i = 0; i < cb; i++) {
+        if (target[i] == '\\')
+            return response;
+        if (target[i] == '%') {
+            if (i + 2 >= cb || coutify_files::Hex(target[i + 1]) < 0 || coutify_files::Hex(target[i + 2]) < 0)
+                return response;
+            int iByte = coutify_files::Hex(target[i + 1]) * 16 + coutify_files::Hex(target[i + 2]);
+            if (iByte == 0 || iByte == '\\')
+                return response;
+            i += 2;
+        }
+    }
+    bool fFolder, fAbove;
+    ::std::size_t cbPath = coutify_files::Clean(target, cb, 0, &fFolder, &fAbove);
+    if (fAbove)
+        return response;
+    const ::coutify::File *f = 0;
+    char achPath[coutify_files::MAX_PATH + 1];
+    const char *path = achPath + coutify_files::MAX_PATH - cbPath;
+    if (cbPath + (fFolder ? 11 : 0) <= coutify_files::MAX_PATH) {
+        (void)coutify_files::Clean(target, cb, achPath, &fFolder, &fAbove);
+        if (fFolder) {
+            // The folder's index page: its path, a '/' and index.html.
+            char achIndex[coutify_files::MAX_PATH + 1];
+            ::std::size_t i = 0;
+            for (; i < cbPath; i++)
+                achIndex[i] = path[i];
+            const char *szIndex = cbPath > 0 ? "/index.html" : "index.html";
+            for (::std::size_t j = 0; szIndex[j] != '\0'; j++)
+                achIndex[i++] = szIndex[j];
+            f = Find(achIndex, i);
+        } else {
+            f = Find(path, cbPath);
+            ::std::size_t cFolders = sizeof coutify_files::aszFolders / sizeof coutify_files::aszFolders[0] - 1;
+            ::std::size_t iFolder = coutify_files::LowerBound(coutify_files::aszFolders, cFolders, coutify_files::FolderPath,
+                                                              path, cbPath, '\0');
+            if (f == 0 && iFolder < cFolders) {
+                ::std::size_t i = 0;
+                const char *sz = coutify_files::aszFolders[iFolder];
+                while (i < cbPath && sz[i] == path[i])
+                    i++;
+                if (i == cbPath && sz[i] == '\0') {
+                    response.status = 301;
+                    response.headers[0].name = "Location";
+                    response.headers[0].value = coutify_files::aszLocations[iFolder];
+                    response.headers[1].name = 0;
+                    return response;
+                }
+            }
+        }
+    }
+    if (f != 0) {
+        coutify_files::Serve(&response, f, acceptEncoding, ifNoneMatch);
+        return response;
+    }
+    // No such file: the folder's 404.html, where it has one, never revalidated.
+    response.status = 404;
+    response.body = Find("404.html", 8);
+    int i = 0;
+    if (response.body != 0) {
+        response.headers[i].name = "Content-Type";
+        response.headers[i++].value = response.body->type;
+    }
+    response.headers[i].name = "Cache-Control";
+    response.headers[i++].value = "no-cache";
+    response.headers[i].name = 0;
+    return response;
+}
 )";
 
 // A folder step's stamp: what each source was made from, and the source as

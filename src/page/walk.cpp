@@ -83,7 +83,10 @@ static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot
         const char *szRel = szPath + cbRoot + 1;
         struct stat st;
         int iStat = stat(szPath, &st) == 0 ? 0 : errno;  // a symlink is followed
-        if (IsExcluded(pArgs->aszExcludes, pArgs->cExcludes, szRel, iStat == 0 && S_ISDIR(st.st_mode))) {
+        // Hidden files and folders are left out but with -a, and for .well-known/ at the top.
+        bool fHidden = pEntry->d_name[0] == '.' && !pArgs->fHidden
+                       && !(strcmp(szRel, ".well-known") == 0 && iStat == 0 && S_ISDIR(st.st_mode));
+        if (fHidden || IsExcluded(pArgs->aszExcludes, pArgs->cExcludes, szRel, iStat == 0 && S_ISDIR(st.st_mode))) {
             // left out by -x
         } else if (iStat == ELOOP) {
             (void)fprintf(stderr, "coutify-page: %s is a symlink loop\n", szPath);
