@@ -6,8 +6,8 @@
 #
 #   coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>]
 #                    [FUNCTION <name> [BINARY] [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
-#   coutify_generate(TARGET <target> FOLDER <folder> NAMESPACE <name> [EXCLUDE <glob>...]
-#                    [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]])
+#   coutify_generate(TARGET <target> FOLDER <folder> NAMESPACE <name> [EXCLUDE <glob>...] [HIDDEN]
+#                    [IMMUTABLE <glob>...] [CHARSET <name>] [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]])
 #
 # Converts the page INPUT at build time, again whenever it or coutify changes.
 # A relative INPUT is looked for in the current source folder, then in the
@@ -37,12 +37,19 @@
 # one: a path relative to the current binary folder, whose folder joins
 # TARGET's PUBLIC include directories in the build (install it yourself).
 #
-# With FOLDER, every regular file under the folder, hidden ones too, down to
-# 64 folders below it, each byte as it is, goes into TARGET, and
-# `#include "web.coutify.h"` (named as a page is) declares, in NAMESPACE
-# (site::web), Find(path), Print(path, out) and Files(), over coutify::File
-# records: path, data (followed by a NUL), size, mime, etag (made from the
-# bytes) and the gzip and brotli variants where x.gz and x.br stand beside x.
+# With FOLDER, every regular file under the folder, down to 64 folders below
+# it, each byte as it is, goes into TARGET, and `#include "web.coutify.h"`
+# (named as a page is) declares, in NAMESPACE (site::web), Find(path),
+# Print(path, out), Files(), Folder(path) and Respond(target, acceptEncoding,
+# ifNoneMatch), which gives a request's status, headers and body, over
+# coutify::File records: path, data (followed by a NUL), size, mime, etag
+# (made from the bytes), the gzip and brotli variants where x.gz and x.br
+# stand beside x, type and cache, its Content-Type and Cache-Control. Hidden
+# files and folders (names that start with a dot) stay out, but .well-known/
+# at the top; HIDDEN takes them all. IMMUTABLE globs, EXCLUDE's rules, name
+# the files served with a year's cache (public, max-age=31536000, immutable),
+# the rest revalidate (no-cache); CHARSET utf-8 adds ; charset=utf-8 to the
+# text types.
 # EXCLUDE leaves out what matches any of at most 64 globs, as a .gitignore
 # does: one without a / but at its end matches a name at any depth, any other
 # the path from the folder's top (a leading / only anchors it), and one that
@@ -70,8 +77,9 @@ set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
     "In a cross build: a coutify-page that runs on the build machine (default: beside COUTIFY_EXECUTABLE)")
 
 function(coutify_generate)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY"
-                        "TARGET;INPUT;OUTPUT;FUNCTION;FOLDER;NAMESPACE;EXPORT_MACRO;EXPORT_HEADER" "EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY;HIDDEN"
+                        "TARGET;INPUT;OUTPUT;FUNCTION;FOLDER;NAMESPACE;EXPORT_MACRO;EXPORT_HEADER;CHARSET"
+                        "EXCLUDE;IMMUTABLE")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -83,8 +91,8 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: FOLDER takes the files of a folder, INPUT one page; give one "
                         "of them, FOLDER with NAMESPACE or INPUT with OUTPUT, FUNCTION and BINARY")
   endif()
-  if(NOT arg_FOLDER AND (arg_NAMESPACE OR arg_EXCLUDE))
-    message(FATAL_ERROR "coutify_generate: NAMESPACE and EXCLUDE go with FOLDER, for example: "
+  if(NOT arg_FOLDER AND (arg_NAMESPACE OR arg_EXCLUDE OR arg_IMMUTABLE OR arg_CHARSET OR arg_HIDDEN))
+    message(FATAL_ERROR "coutify_generate: NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET and HIDDEN go with FOLDER, for example: "
                         "coutify_generate(TARGET app FOLDER web NAMESPACE site::web)")
   endif()
   if(arg_FOLDER AND NOT arg_NAMESPACE)
@@ -486,9 +494,14 @@ function(_coutify_folder out_made)
     message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds a generator expression; give the folder's path")
   endif()
   # coutify-page's bound (EXCLUDES_MAX), checked here so that configure says it.
-  list(LENGTH arg_EXCLUDE patterns)
-  if(patterns GREATER 64)
-    message(FATAL_ERROR "coutify_generate: EXCLUDE takes at most 64 patterns; give ${patterns} as fewer globs")
+  foreach(option IN ITEMS EXCLUDE IMMUTABLE)
+    list(LENGTH arg_${option} patterns)
+    if(patterns GREATER 64)
+      message(FATAL_ERROR "coutify_generate: ${option} takes at most 64 patterns; give ${patterns} as fewer globs")
+    endif()
+  endforeach()
+  if(DEFINED arg_CHARSET AND NOT arg_CHARSET MATCHES "^[A-Za-z0-9._-]+$")
+    message(FATAL_ERROR "coutify_generate: CHARSET ${arg_CHARSET} is no charset's name; give one such as utf-8")
   endif()
   # A folder that a build rule makes (an OUTPUT of a custom command, marked
   # GENERATED, or in the build tree) is taken as a page is; the step waits for it.
@@ -524,9 +537,19 @@ function(_coutify_folder out_made)
   _coutify_page_tool(page_tool page_tool_file)
 
   set(excludes "")
+  if(arg_HIDDEN)
+    list(APPEND excludes -a)
+  endif()
   foreach(pattern IN LISTS arg_EXCLUDE)
     list(APPEND excludes -x "${pattern}")
   endforeach()
+  set(serving "")
+  foreach(pattern IN LISTS arg_IMMUTABLE)
+    list(APPEND serving -m "${pattern}")
+  endforeach()
+  if(arg_CHARSET)
+    list(APPEND serving -c "${arg_CHARSET}")
+  endif()
   # The build folder, and so all that coutify makes, is never embedded.
   string(FIND "${CMAKE_BINARY_DIR}/" "${folder}/" build_inside)
   if(build_inside EQUAL 0 AND NOT CMAKE_BINARY_DIR STREQUAL folder)
@@ -559,18 +582,18 @@ function(_coutify_folder out_made)
   set(outputs "${prefix}.index.cpp" ${names})
 
   get_property(made_from DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}")
-  set(key "${folder};${function};${excludes};${export}")
+  set(key "${folder};${function};${excludes};${serving};${export}")
   if(made_from AND NOT made_from STREQUAL key)
     list(GET made_from 0 made_from)
     message(FATAL_ERROR "coutify_generate: ${name}.coutify.h is made from ${made_from} already, with another "
-                        "NAMESPACE, EXCLUDE or EXPORT_MACRO; one folder of this name gets one of each")
+                        "NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN or EXPORT_MACRO; one folder of this name gets one of each")
   endif()
   if(NOT made_from)
     set_property(DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}" "${key}")
     add_custom_command(
       OUTPUT "${prefix}.stamp"
       BYPRODUCTS "${header}" ${outputs}
-      COMMAND ${page_tool} folder ${export} ${excludes} -n ${sources} -d "${prefix}.d" -s "${prefix}.stamp"
+      COMMAND ${page_tool} folder ${export} ${excludes} ${serving} -n ${sources} -d "${prefix}.d" -s "${prefix}.stamp"
               "${function}" "${folder}" "${prefix}"
       DEPENDS "${page_tool_file}" ${generated}
       DEPFILE "${prefix}.d"

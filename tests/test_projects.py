@@ -270,7 +270,7 @@ def sources_for_what_is_embedded(test, top, build, expected):
     """A source for each file embedded, none for what EXCLUDE leaves out; a
     build folder inside the FOLDER builds, and what it makes is not embedded."""
     made = [f for d, _, files in os.walk(build) for f in files if re.fullmatch(r'folder-layouts\.coutify\.\d+\.cpp', f)]
-    test.assertEqual(len(made), 2, made)
+    test.assertEqual(len(made), 4, made)
     inside = os.path.join(top, 'build')
     sh(CMAKE, '-S', top, '-B', inside, '-DCMAKE_PREFIX_PATH=' + PREFIX, f'-DCMAKE_CXX_FLAGS={build_flags()}')
     sh(CMAKE, '--build', inside)
@@ -415,10 +415,10 @@ REFUSALS = [
      'one page in a folder gets one function'),
     ('one folder with two NAMESPACEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE a)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE b)',
-     'with another NAMESPACE, EXCLUDE or EXPORT_MACRO'),
+     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN or EXPORT_MACRO'),
     ('one folder with two EXCLUDEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE w)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE w EXCLUDE "*.map")',
-     'with another NAMESPACE, EXCLUDE or EXPORT_MACRO'),
+     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN or EXPORT_MACRO'),
     ('the build folder as FOLDER', 'coutify_generate(TARGET app FOLDER ${CMAKE_BINARY_DIR} NAMESPACE w)',
      'is the build folder'),
     ('a FOLDER without a NAMESPACE', 'coutify_generate(TARGET app FOLDER web)', 'needs a NAMESPACE'),
@@ -427,7 +427,11 @@ REFUSALS = [
     ('a 65th EXCLUDE pattern', 'coutify_generate(TARGET app FOLDER web NAMESPACE w EXCLUDE '
      + ' '.join(f'*.{i}' for i in range(65)) + ')', 'EXCLUDE takes at most 64 patterns'),
     ('a NAMESPACE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html NAMESPACE w)',
-     'NAMESPACE and EXCLUDE go with FOLDER'),
+     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET and HIDDEN go with FOLDER'),
+    ('IMMUTABLE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html IMMUTABLE "*.js")',
+     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET and HIDDEN go with FOLDER'),
+    ('a CHARSET that is no name', 'coutify_generate(TARGET app FOLDER web NAMESPACE w CHARSET "utf 8")',
+     'CHARSET utf 8 is no charset'),
     ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'
      'coutify_generate(TARGET app INPUT other.html OUTPUT x.inc)', 'is made from'),
     ('an INTERFACE library', 'add_library(iface INTERFACE)\ncoutify_generate(TARGET iface INPUT page.html)',

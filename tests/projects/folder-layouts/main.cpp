@@ -1,4 +1,4 @@
-// app: the paths of both folders' files, a line each.
+// app: the paths of both folders' files, with their Content-Type and Cache-Control, a line each.
 #include <iostream>
 
 #include "dist.coutify.h"
@@ -7,7 +7,7 @@
 int main()
 {
     for (const coutify::File &file : site::all::Files())
-        std::cout << "all: " << file.path << '\n';
+        std::cout << "all: " << file.path << ' ' << file.type << ' ' << file.cache << '\n';
     for (const coutify::File &file : site::dist::Files())
-        std::cout << "dist: " << file.path << '\n';
+        std::cout << "dist: " << file.path << ' ' << file.type << ' ' << file.cache << '\n';
 }
