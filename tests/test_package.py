@@ -341,16 +341,18 @@ class DocCode(unittest.TestCase):
 
     def test_the_readme_folder_and_handler(self):
         cmake = [b for b in self.blocks('cmake') if 'FOLDER web' in b][0]
-        handler = [b for b in self.blocks('cpp') if 'bool Serve(' in b][0]
-        main = handler + ('int main(int argc, char **argv)\n{\n    return argc == 2 && Serve(argv[1], std::cout) ? 0 : 1;\n}\n')
+        handler = [b for b in self.blocks('cpp') if 'void Serve(' in b][0]
+        main = handler + ('int main(int argc, char **argv)\n{\n    if (argc != 4)\n        return 2;\n'
+                          '    Serve(argv[1], *argv[2] ? argv[2] : 0, *argv[3] ? argv[3] : 0, std::cout);\n}\n')
         with tempfile.TemporaryDirectory() as tmp:
             b = self.build(tmp, 'find_package(coutify REQUIRED)\nadd_executable(server main.cpp)\n' + cmake, main,
                            {'web/index.html': b'<p>home</p>\n', 'web/app.js.map': b'{}\n', 'web/drafts/x.html': b'x\n'})
-            served = sh(os.path.join(b, 'server'), '/index.html').stdout
-            self.assertTrue(served.startswith(b'HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n'), served)
-            self.assertTrue(served.endswith(b'\r\n\r\n<p>home</p>\n'), served)
+            served = sh(os.path.join(b, 'server'), '/', 'gzip', '').stdout
+            self.assertTrue(served.startswith(b'HTTP/1.1 200 \r\nContent-Type: text/html\r\nETag: "'), served)
+            self.assertTrue(served.endswith(b'\r\nContent-Length: 12\r\n\r\n<p>home</p>\n'), served)
             for left_out in ['/app.js.map', '/drafts/x.html']:
-                self.assertEqual(sh(os.path.join(b, 'server'), left_out, ok=False).returncode, 1, left_out)
+                self.assertTrue(sh(os.path.join(b, 'server'), left_out, '', '').stdout.startswith(b'HTTP/1.1 404 '),
+                                left_out)
 
     def test_the_manual_makefile(self):
         with open(os.path.join(SOURCE, 'man', 'coutify-page.1.in')) as f:

@@ -676,7 +676,8 @@ void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::co
     const ::coutify::File *f = 0;
     char achPath[coutify_files::MAX_PATH + 1];
     const char *path = achPath + coutify_files::MAX_PATH - cbPath;
-    if (cbPath + (fFolder ? 11 : 0) <= coutify_files::MAX_PATH) {
+    // Found, the path is one of the folder's, as is the folder's index page.
+    if (cbPath + (!fFolder ? 0 : cbPath > 0 ? 11 : 10) <= coutify_files::MAX_PATH) {
         (void)coutify_files::Clean(target, cb, achPath, &fFolder, &fAbove);
         if (fFolder) {
             // The folder's index page: its path, a '/' and index.html.
