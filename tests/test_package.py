@@ -190,6 +190,15 @@ class Subproject(unittest.TestCase):
             self.assertNotIn('coutify reads a text document', config)
 
 
+def build_flags():
+    """CMAKE_CXX_FLAGS of the build under test: its sanitizers reach the example too."""
+    with open(os.path.join(BUILD, 'CMakeCache.txt')) as f:
+        for line in f:
+            if line.startswith('CMAKE_CXX_FLAGS:'):
+                return line.split('=', 1)[1].rstrip('\n')
+    return ''
+
+
 def write(path, text):
     with open(path, 'w') as f:
         f.write(text)
@@ -370,6 +379,66 @@ class DocCode(unittest.TestCase):
             for made in ['page.html.h', 'page.html.coutify.cpp', 'web.coutify.h', 'web.coutify.index.cpp',
                          'web.coutify.0.cpp']:
                 self.assertTrue(os.path.exists(os.path.join(tmp, made)), made)
+
+
+class Server(unittest.TestCase):
+    """examples/server, built against the install and served to curl on 127.0.0.1."""
+
+    def curl(self, path, *options):
+        """The status, the headers (lower-case names) and the body of a GET of path."""
+        p = sh('curl', '-s', '--path-as-is', '-D', '-', *options, f'http://127.0.0.1:{self.port}{path}')
+        head, body = p.stdout.split(b'\r\n\r\n', 1)
+        lines = head.decode().split('\r\n')
+        headers = {}
+        for line in lines[1:]:
+            name, value = line.split(':', 1)
+            headers.setdefault(name.lower(), []).append(value.strip())
+        return int(lines[0].split()[1]), headers, body
+
+    def test_the_example_serves_its_folder(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            prefix = os.path.join(tmp, 'prefix')
+            sh(CMAKE, '--install', BUILD, '--prefix', prefix)
+            src = os.path.join(tmp, 'server')
+            shutil.copytree(os.path.join(SOURCE, 'examples', 'server'), src)
+            b = os.path.join(tmp, 'b')
+            sh(CMAKE, '-S', src, '-B', b, '-DCMAKE_PREFIX_PATH=' + prefix, '-DCMAKE_CXX_FLAGS=' + build_flags())
+            sh(CMAKE, '--build', b)
+            server = subprocess.Popen([os.path.join(b, 'server')], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            try:
+                self.port = int(server.stdout.readline())
+                self.check(os.path.join(src, 'web'))
+            finally:
+                server.stdin.close()
+                self.assertEqual(server.wait(30), 0)
+
+    def check(self, web):
+        files = folder_files(web, leave_out=())
+        for path, data in files:
+            with self.subTest(path):
+                status, headers, body = self.curl('/' + path.decode())
+                self.assertEqual((status, len(headers['content-type']), len(headers['etag'])), (200, 1, 1))
+                self.assertIsNone(difference(body, data))
+        guide = dict(files)[b'docs/guide.html']
+        for coding in ['gzip', 'br']:
+            with self.subTest(coding):
+                status, headers, body = self.curl('/docs/guide.html', '-H', f'Accept-Encoding: {coding}')
+                self.assertEqual((status, headers['content-encoding'], headers['vary']), (200, [coding], ['Accept-Encoding']))
+                self.assertEqual(body, dict(files)[f'docs/guide.html.{coding[:2] if coding == "br" else "gz"}'.encode()])
+                self.assertIsNone(difference(self.curl('/docs/guide.html', '--compressed')[2], guide))
+        _, headers, _ = self.curl('/docs/guide.html')
+        status, again, body = self.curl('/docs/guide.html', '-H', 'If-None-Match: ' + headers['etag'][0])
+        self.assertEqual((status, again['etag'], body), (304, headers['etag'], b''))
+        status, _, body = self.curl('/docs/')
+        self.assertEqual((status, body), (200, dict(files)[b'docs/index.html']))
+        status, headers, _ = self.curl('/docs')
+        self.assertEqual((status, headers['location']), (301, ['/docs/']))
+        status, headers, body = self.curl('/nope')
+        self.assertEqual((status, body, headers['cache-control']), (404, dict(files)[b'404.html'], ['no-cache']))
+        for path in ['/../index.html', '/%2e%2e/index.html', '/docs/../../index.html']:
+            self.assertEqual(self.curl(path)[0], 400, path)
+        _, headers, _ = self.curl('/assets/app.3f9a2b.js')
+        self.assertEqual(headers['cache-control'], ['public, max-age=31536000, immutable'])
 
 
 class Plain(unittest.TestCase):
