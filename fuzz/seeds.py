@@ -3,7 +3,7 @@
 end-to-end test table; for the builder, each of its lines, under each kind
 of piece. With --run, then runs PROGRAM on that folder.
 
-Usage: seeds.py statement|stream|glob|names FOLDER [--run PROGRAM...]"""
+Usage: seeds.py statement|stream|glob|names|respond FOLDER [--run PROGRAM...]"""
 import os
 import subprocess
 import sys
@@ -24,6 +24,11 @@ if target == 'glob':
             ('**/*.map', 'a.map'), ('a/**/b', 'a/x/y/b'), ('js/**', 'js/a/b'), ('?.txt', 'a.txt'), ('a*b*c', 'aXbYc'),
             ('**', 'x'), ('*a*a*a*b', 'aaaaaaaaaaaa'), ('[br].txt', '[br].txt'), ('a//b', 'a/b')]
     seeds = [bytes([flag]) + p.encode() + b'\0' + t.encode() for p, t in rows for flag in (0, 1)]
+if target == 'respond':
+    # A target, then the Accept-Encoding and the If-None-Match, each after a NUL where it is there.
+    from test_page import RESPOND_CASES  # noqa: E402
+    seeds = [b'\0'.join(part.encode() for part in row[:3] if part is not None) for row in RESPOND_CASES
+             if row[0] is not None and len(row[0]) < 1000]
 if target == 'names':
     # A flag for a scoped name, then the name: the refused and good names of the tests' table.
     from test_page import GOOD_NAMES, NAME_REFUSALS  # noqa: E402
