@@ -2,9 +2,10 @@
 """Benchmarks coutify against the write floor and against peers doing the same
 conversion, and writes the results to docs/benchmarks.md.
 
-Usage: python3 bench/run.py [--runs N] [--only pages|folder]   (needs CMake, g++ and
-clang++; installs hyperfine, time, valgrind, xxd, Ninja and the compilers with
-apt-get when they are missing and it runs as root)
+Usage: python3 bench/run.py [--runs N] [--only pages|folder|serve]   (needs CMake,
+g++ and clang++; installs hyperfine, time, valgrind, xxd, Ninja, wrk,
+cpp-httplib and the compilers with apt-get when they are missing and it runs
+as root)
 
 Everything it makes goes to build/bench/. Timings are medians of N runs
 (default 10; sed -u, which takes half a minute a run, 2) by hyperfine; the
@@ -44,8 +45,9 @@ def sh(*args, **kw):
 
 def ensure_tools():
     missing = [pkg for tool, pkg in [('hyperfine', 'hyperfine'), ('/usr/bin/time', 'time'), ('valgrind', 'valgrind'),
-                                     ('g++', 'g++'), ('clang++', 'clang'), ('xxd', 'xxd'), ('ninja', 'ninja-build')]
-               if not shutil.which(tool)]
+                                     ('g++', 'g++'), ('clang++', 'clang'), ('xxd', 'xxd'), ('ninja', 'ninja-build'),
+                                     ('wrk', 'wrk'), ('/usr/include/httplib.h', 'libcpp-httplib-dev')]
+               if not (os.path.exists(tool) if tool.endswith('.h') else shutil.which(tool))]
     if not missing:
         return
     if os.geteuid() != 0:
@@ -769,6 +771,130 @@ def folder_section(r):
     return lines
 
 
+# Serving a folder: Respond's time a request, and the server example's
+# throughput against cpp-httplib's own mount point on the same files.
+SERVE_SECTION = ('<!-- serve: made by bench/run.py, or alone by bench/run.py --only serve -->', '<!-- /serve -->')
+RESPOND_BENCH = """// Respond for every page of the folder, in a shuffled order, many times, as
+// a request with a clean path, an Accept-Encoding and an If-None-Match
+// that does not match: ns a call.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+#include "pages.coutify.h"
+int main()
+{
+    std::vector<std::string> asTargets;
+    for (const coutify::File &file : site::pages::Files())
+        asTargets.push_back("/" + std::string(file.path));
+    std::shuffle(asTargets.begin(), asTargets.end(), std::mt19937(1));
+    const int cRounds = 1000;
+    long cStatus = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < cRounds; i++)
+        for (const std::string &s : asTargets)
+            cStatus += site::pages::Respond(s.c_str(), "gzip, deflate, br", "\\"0123456789abcdef\\"").status;
+    auto end = std::chrono::steady_clock::now();
+    std::printf("%.1f %ld\\n", std::chrono::duration<double, std::nano>(end - start).count()
+                                   / (double(cRounds) * double(asTargets.size())), cStatus);
+}
+"""
+MOUNT_SERVER = """// The same files from disk, through cpp-httplib's own mount point.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <httplib.h>
+int main(int argc, char **argv)
+{
+    httplib::Server server;
+    server.set_tcp_nodelay(true);
+    server.set_mount_point("/", argv[1]);
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::printf("%d\\n", port);
+    std::fflush(stdout);
+    std::thread stopper([&server] {
+        for (std::string s; std::getline(std::cin, s);) {
+        }
+        server.stop();
+    });
+    server.listen_after_bind();
+    stopper.join();
+}
+"""
+
+
+def wrk(program, path):
+    """Requests a second from wrk against a server that prints its port, for path, over 5 s."""
+    server = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        port = int(server.stdout.readline())
+        out = subprocess.run(['wrk', '-t2', '-c16', '-d5s', f'http://127.0.0.1:{port}{path}'], capture_output=True,
+                             text=True, check=True).stdout
+        return float(re.search(r'Requests/sec:\s*([\d.]+)', out).group(1))
+    finally:
+        server.stdin.close()
+        server.wait(30)
+
+
+def serve_times():
+    """The figures of the serving section."""
+    pages = os.path.join(OUT, 'site-pages')
+    site_pages(pages)
+    work = os.path.join(OUT, 'serve-folder')
+    build_dir = folder_build(work, 'g++', FOLDER_PROJECT, FOLDER_MAIN, pages, add=False)[3]
+    with open(os.path.join(work, 'respond.cpp'), 'w') as f:
+        f.write(RESPOND_BENCH)
+    made = os.path.join(build_dir, 'coutify-page')
+    sources = [os.path.join(made, n) for n in os.listdir(made) if n.endswith('.cpp')]
+    subprocess.run(['g++', '-std=c++17', '-O2', '-I', made, '-o', os.path.join(work, 'respond'),
+                    os.path.join(work, 'respond.cpp'), *sources], check=True)
+    runs = [float(subprocess.run([os.path.join(work, 'respond')], capture_output=True, check=True,
+                                 text=True).stdout.split()[0]) for _ in range(5)]
+    result = {'respond': sorted(runs)[2]}
+    # The server example and cpp-httplib's mount point, side by side on the example's folder.
+    example = os.path.join(OUT, 'serve-example')
+    shutil.rmtree(example, ignore_errors=True)
+    shutil.copytree(os.path.join(ROOT, 'examples', 'server'), example)
+    sh('cmake', '-S', example, '-B', os.path.join(example, 'build'), '-DCMAKE_BUILD_TYPE=Release',
+       '-DCMAKE_PREFIX_PATH=' + PREFIX, stdout=subprocess.DEVNULL)
+    sh('cmake', '--build', os.path.join(example, 'build'), stdout=subprocess.DEVNULL)
+    mount = os.path.join(example, 'mount')
+    with open(mount + '.cpp', 'w') as f:
+        f.write(MOUNT_SERVER)
+    flags = subprocess.run(['pkg-config', '--cflags', '--libs', 'cpp-httplib'], capture_output=True, text=True,
+                           check=True).stdout.split()
+    subprocess.run(['g++', '-std=c++17', '-O2', '-o', mount, mount + '.cpp', *flags, '-pthread'], check=True)
+    for path in ['/index.html', '/docs/guide.html']:
+        result[path] = (wrk([os.path.join(example, 'build', 'server')], path),
+                        wrk([mount, os.path.join(example, 'web')], path))
+    print('bench: serving:', result, flush=True)
+    return result
+
+
+def serve_section(r):
+    """The serving section of the report, as lines."""
+    ok = lambda f: 'met' if f else '**missed**'
+    lines = ['', '## Serving a folder', '',
+             f'`Respond` for every page of the {SITE_PAGES}-page folder in a shuffled order, 1,000 rounds, each '
+             'with an Accept-Encoding and an If-None-Match that does not match, g++ `-O2`: '
+             f'{r["respond"]:.0f} ns a request.', '',
+             '`examples/server` (cpp-httplib through `Respond`) against cpp-httplib\'s own `set_mount_point` '
+             'serving the same files from disk, both with `set_tcp_nodelay(true)`, each measured by `wrk -t2 -c16 '
+             '-d5s` on 127.0.0.1 in one run:', '',
+             '| path | Respond, requests/s | mount point, requests/s | × |', '|---|---:|---:|---:|']
+    for path in ['/index.html', '/docs/guide.html']:
+        a, b = r[path]
+        lines.append(f'| `{path}` | {a:,.0f} | {b:,.0f} | {a / b:.2f} |')
+    lines += ['', '| measure | target | result | |', '|---|---|---|---|',
+              f'| Respond, a typical request among {SITE_PAGES} files | about 300 ns | {r["respond"]:.0f} ns | '
+              f'{ok(r["respond"] <= 300)} |']
+    return lines
+
+
 def write_section(markers, lines):
     """Puts LINES between MARKERS in the report, in place of what stood there."""
     with open(REPORT) as f:
@@ -799,8 +925,9 @@ def machine():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--runs', type=int, default=10)
-    ap.add_argument('--only', choices=['pages', 'folder'], help='only the page function section (many pages, '
-                    'big pages, non-ASCII pages), or only the folder section; the rest of docs/benchmarks.md stays')
+    ap.add_argument('--only', choices=['pages', 'folder', 'serve'], help='only the page function section (many '
+                    'pages, big pages, non-ASCII pages), the folder section or the serving section; the rest of '
+                    'docs/benchmarks.md stays')
     args = ap.parse_args()
     runs, only = args.runs, args.only
     ensure_tools()
@@ -808,11 +935,15 @@ def main():
     if only == 'folder':
         write_section(FOLDER_SECTION, folder_section(folder_times()))
         return
+    if only == 'serve':
+        write_section(SERVE_SECTION, serve_section(serve_times()))
+        return
     site = site_times()
     if only == 'pages':
         write_section(PAGES_SECTION, pages_section(site))
         return
     folder = folder_times()
+    serve = serve_times()
     check_peers()
     doc = document(25)
     sizes, statements = write_sizes(doc)
@@ -922,6 +1053,7 @@ def main():
                      f'{TARGETS["vs_include"]:.0f}× faster | {more}{r:.0f}× | {ok(r >= TARGETS["vs_include"])} |')
     lines += ['', PAGES_SECTION[0]] + pages_section(site) + [PAGES_SECTION[1]]
     lines += ['', FOLDER_SECTION[0]] + folder_section(folder) + [FOLDER_SECTION[1]]
+    lines += ['', SERVE_SECTION[0]] + serve_section(serve) + [SERVE_SECTION[1]]
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):
         with open(notes) as f:

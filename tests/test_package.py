@@ -419,6 +419,9 @@ class Server(unittest.TestCase):
                 status, headers, body = self.curl('/' + path.decode())
                 self.assertEqual((status, len(headers['content-type']), len(headers['etag'])), (200, 1, 1))
                 self.assertIsNone(difference(body, data))
+        # A file without variants is sent as it is, though the client takes gzip: the library compresses nothing.
+        status, headers, body = self.curl('/index.html', '-H', 'Accept-Encoding: gzip, br')
+        self.assertEqual((status, headers.get('content-encoding'), body), (200, None, dict(files)[b'index.html']))
         guide = dict(files)[b'docs/guide.html']
         for coding in ['gzip', 'br']:
             with self.subTest(coding):
