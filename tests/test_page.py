@@ -719,6 +719,23 @@ class Cli(unittest.TestCase):
                 if status != 0:
                     self.assertEqual(sorted(os.listdir(os.path.join(tmp, 'web'))), ['a.txt'])
 
+    @posix_only('symlinks are POSIX')
+    def test_a_depfile_in_a_new_folder_names_any_folder(self):
+        # Its folder and the symlinks' are made: a FOLDER that no depfile can name is followed all the same.
+        with tempfile.TemporaryDirectory() as tmp:
+            web = os.path.join(tmp, 'we b;(1)')
+            os.mkdir(web)
+            with open(os.path.join(web, 'a.txt'), 'wb') as f:
+                f.write(b'a\n')
+            deps = os.path.join(tmp, 'new', 'deps', 'w.d')
+            p = page_tool('folder', '-d', deps, '-s', os.path.join(tmp, 'w.stamp'), 'site::web', web,
+                          os.path.join(tmp, 'out', 'w'))
+            self.assertEqual(p.returncode, 0, p.stderr)
+            with open(deps) as f:
+                named = [line.strip(' \\') for line in f.read().split('\n')[1:] if line.startswith(' ')]
+            self.assertTrue(named and all('w.d.links/' in n for n in named), named)
+            self.assertTrue(all(os.path.exists(n) for n in named), named)
+
     def test_hidden_files_stay_out_but_with_a(self):
         # .well-known/ at the top is in, as servers serve it; other hidden files and folders are out.
         with tempfile.TemporaryDirectory() as tmp:

@@ -104,7 +104,9 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
     static const char *apszNames[FILES_MAX * 2];
     int cNames = 0;
     (void)snprintf(szPath, sizeof szPath, "%s/gone", szAliases);
-    if (!IsDepfileNameable(szPath) || szRealFolder[0] != '/' || (mkdir(szAliases, 0777) != 0 && errno != EEXIST))
+    MakeFolders(szPath);
+    struct stat stAliases;
+    if (!IsDepfileNameable(szPath) || szRealFolder[0] != '/' || stat(szAliases, &stAliases) != 0 || !S_ISDIR(stAliases.st_mode))
         return;
     // What the alias of an entry that is gone leads to: a file of long ago,
     // so that a build tool that still names the alias sees no change.

@@ -101,8 +101,7 @@ void PutLiteral(Output *pOut, const char *p, int cb)
     } while (cb > 0);
 }
 
-// Makes the missing folders of szOutput's path, as a build's output folders often are.
-static void MakeFolders(const char *szOutput)
+void MakeFolders(const char *szOutput)
 {
     char szFolder[PATH_LEN];
     (void)snprintf(szFolder, sizeof szFolder, "%s", szOutput);  // the length is checked with the arguments

@@ -60,6 +60,8 @@ void CatchSignals();
 // fdInput (-1 for none), a folder, or a file of someone else's, which begins
 // other than with the szFirst its own begin with.
 const char *OutputProblem(const char *szOutput, int fdInput, const char *szFirst);
+// Makes the missing folders of szOutput's path, as a build's output folders often are.
+void MakeFolders(const char *szOutput);
 // Opens where the output goes, a temporary file beside a regular OUTPUT; false, with errno, when it cannot.
 bool OpenOutput(Output *pOut, const char *szOutput);
 // Writes the rest, then gives the temporary file OUTPUT's name, or with
