@@ -161,6 +161,17 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
             PutRecordName(pOut, pFolder->aFiles[i].szPath);
             PutSz(pOut, fDeclarations ? ";" : ",");
         }
+    } else if (IsSlot(pName, cb, "PATHS") || IsSlot(pName, cb, "PATH_LENGTHS")) {
+        bool fLengths = IsSlot(pName, cb, "PATH_LENGTHS");
+        for (int i = 0; i < pFolder->cFiles; i++) {
+            const char *sz = pFolder->aFiles[i].szPath;
+            PutSz(pOut, fLengths ? (i % 8 == 0 ? "\n    " : " ") : "\n    ");
+            if (fLengths)
+                PutNumber(pOut, strlen(sz));
+            else
+                PutLiteral(pOut, sz, static_cast<int>(strlen(sz)));
+            PutSz(pOut, fLengths ? "UL," : ",");
+        }
     } else if (IsSlot(pName, cb, "RECORDS")) {
         for (int i = pFolder->aiSourceStart[pFill->iSource];
              !pOut->fFailed && i < pFolder->aiSourceStart[pFill->iSource + 1]; i++) {

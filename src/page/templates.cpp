@@ -276,7 +276,7 @@ inline bool Print(::std::string_view path, ::std::ostream &out = ::std::cout)
 )";
 
 // A folder's index: its files sorted by path, and the lookup. It depends on
-// the paths alone, and includes <cstddef> alone, which is light.
+// the paths alone, and includes <cstddef> and <cstring> alone, which are light.
 const char SZ_FOLDER_INDEX[] = R"(@MADE_BY@the index of the files of @FUNCTION@.
 // Like the files, it carries no license of coutify's.
 // NOLINTBEGIN
@@ -285,6 +285,7 @@ const char SZ_FOLDER_INDEX[] = R"(@MADE_BY@the index of the files of @FUNCTION@.
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 #endif
 #include <cstddef>
+#include <cstring>
 @FILE_TYPE@
 @INCLUDE@
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
@@ -299,6 +300,11 @@ extern @EXPORT@const unsigned long cFiles;
 const ::coutify::File *const apFiles[] = {@TABLE@
 };
 const unsigned long cFiles = sizeof apFiles / sizeof apFiles[0];
+// Their paths again, side by side here for the lookup, and their lengths.
+static const char *const apszPaths[] = {@PATHS@
+};
+static const unsigned long acbPaths[] = {@PATH_LENGTHS@
+};
 }  // namespace coutify_files
 
 @EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
@@ -311,20 +317,19 @@ const ::coutify::File *Find(const char *path, ::std::size_t length)
         path++;
         length--;
     }
+    // Byte by byte, as the table is sorted, whole runs at a time: a path that ends first comes first.
     ::std::size_t iLow = 0, iHigh = coutify_files::cFiles;
     while (iLow < iHigh) {
-        ::std::size_t iMid = iLow + (iHigh - iLow) / 2;
-        const char *sz = coutify_files::apFiles[iMid]->path;
-        ::std::size_t i = 0;
-        while (i < length && sz[i] != '\0' && sz[i] == path[i])
-            i++;
-        if (i == length && sz[i] == '\0')
+        ::std::size_t iMid = iLow + (iHigh - iLow) / 2, cb = coutify_files::acbPaths[iMid];
+        int iOrder = ::std::memcmp(coutify_files::apszPaths[iMid], path, cb < length ? cb : length);
+        if (iOrder == 0)
+            iOrder = cb < length ? -1 : cb > length ? 1 : 0;
+        if (iOrder == 0)
             return coutify_files::apFiles[iMid];
-        // Byte by byte, as the table is sorted: a path that ends first comes first.
-        if (i == length || (sz[i] != '\0' && static_cast<unsigned char>(path[i]) < static_cast<unsigned char>(sz[i])))
-            iHigh = iMid;
-        else
+        if (iOrder < 0)
             iLow = iMid + 1;
+        else
+            iHigh = iMid;
     }
     return 0;
 }
