@@ -190,9 +190,9 @@ class Subproject(unittest.TestCase):
             self.assertNotIn('coutify reads a text document', config)
 
 
-def build_flags():
-    """CMAKE_CXX_FLAGS of the build under test: its sanitizers reach the example too."""
-    with open(os.path.join(BUILD, 'CMakeCache.txt')) as f:
+def build_flags(build):
+    """CMAKE_CXX_FLAGS of the build under test in build: its sanitizers reach the projects built against it too."""
+    with open(os.path.join(build, 'CMakeCache.txt')) as f:
         for line in f:
             if line.startswith('CMAKE_CXX_FLAGS:'):
                 return line.split('=', 1)[1].rstrip('\n')
@@ -402,7 +402,7 @@ class Server(unittest.TestCase):
             src = os.path.join(tmp, 'server')
             shutil.copytree(os.path.join(SOURCE, 'examples', 'server'), src)
             b = os.path.join(tmp, 'b')
-            sh(CMAKE, '-S', src, '-B', b, '-DCMAKE_PREFIX_PATH=' + prefix, '-DCMAKE_CXX_FLAGS=' + build_flags())
+            sh(CMAKE, '-S', src, '-B', b, '-DCMAKE_PREFIX_PATH=' + prefix, '-DCMAKE_CXX_FLAGS=' + build_flags(BUILD))
             sh(CMAKE, '--build', b)
             server = subprocess.Popen([os.path.join(b, 'server')], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
             try:

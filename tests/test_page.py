@@ -223,6 +223,24 @@ def make_folder(tmp):
     return web
 
 
+def folder_programs(tmp, web, options, builds):
+    """Writes web's files with coutify-page folder and options (-n among them)
+    into tmp/out, and compiles folder_function.cpp with them for each
+    (compiler, flags) of builds; returns the sources and the programs."""
+    out = os.path.join(tmp, 'out', 'web.coutify')
+    p = page_tool('folder', *options, 'site::web', web, out)
+    assert p.returncode == 0, p.stderr.decode()
+    sources = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(int(options[options.index('-n') + 1]))]
+    exes = []
+    for i, (cxx, flags) in enumerate(builds):
+        exe = os.path.join(tmp, f'program{i}')
+        p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], *flags, '-I', os.path.dirname(out), '-o', exe,
+                            os.path.join(HERE, 'folder_function.cpp'), *sources], capture_output=True, timeout=WAIT)
+        assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
+        exes.append(exe)
+    return sources, exes
+
+
 class Folder(unittest.TestCase):
     """The header, index and sources of `coutify-page folder`, compiled and
     run: every file listed and printed exactly, found by path, under g++
@@ -235,20 +253,7 @@ class Folder(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.web = make_folder(cls.tmp.name)
-        out = os.path.join(cls.tmp.name, 'out', 'web.coutify')
-        p = page_tool('folder', '-a', '-n', '3', 'site::web', cls.web, out)
-        assert p.returncode == 0, p.stderr.decode()
-        cls.sources = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(3)]
-
-        def one(i):
-            cxx, flags = cls.BUILDS[i]
-            exe = os.path.join(cls.tmp.name, f'check{i}')
-            p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], *flags, '-I', os.path.dirname(out), '-o', exe,
-                                os.path.join(HERE, 'folder_function.cpp'), *cls.sources],
-                               capture_output=True, timeout=WAIT)
-            assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
-            return exe
-        cls.exes = [one(i) for i in range(len(cls.BUILDS))]
+        cls.sources, cls.exes = folder_programs(cls.tmp.name, cls.web, ['-a', '-n', '3'], cls.BUILDS)
 
     @classmethod
     def tearDownClass(cls):
@@ -427,19 +432,7 @@ class Respond(unittest.TestCase):
             os.makedirs(os.path.dirname(os.path.join(web, name)), exist_ok=True)
             with open(os.path.join(web, name), 'wb') as f:
                 f.write(data)
-        out = os.path.join(cls.tmp.name, 'out', 'web.coutify')
-        p = page_tool('folder', '-c', 'utf-8', '-m', 'assets/**', '-n', '2', 'site::web', web, out)
-        assert p.returncode == 0, p.stderr.decode()
-        sources = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(2)]
-
-        def one(i):
-            cxx, flags = cls.BUILDS[i]
-            exe = os.path.join(cls.tmp.name, f'respond{i}')
-            p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], *flags, '-I', os.path.dirname(out), '-o', exe,
-                                os.path.join(HERE, 'folder_function.cpp'), *sources], capture_output=True, timeout=WAIT)
-            assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
-            return exe
-        cls.exes = [one(i) for i in range(len(cls.BUILDS))]
+        _, cls.exes = folder_programs(cls.tmp.name, web, ['-c', 'utf-8', '-m', 'assets/**', '-n', '2'], cls.BUILDS)
 
     @classmethod
     def tearDownClass(cls):

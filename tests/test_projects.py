@@ -23,21 +23,12 @@ import unittest
 
 from compare import difference
 from files import binary_files, folder_files, listing
-from test_package import sh
+from test_package import build_flags, sh
 from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
 
 SOURCE = BUILD = CMAKE = ''
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREFIX = ''  # the staging install, made once for all rows
-
-
-def build_flags():
-    """CMAKE_CXX_FLAGS of the build under test: its sanitizers reach the projects too."""
-    with open(os.path.join(BUILD, 'CMakeCache.txt')) as f:
-        for line in f:
-            if line.startswith('CMAKE_CXX_FLAGS:'):
-                return line.split('=', 1)[1].rstrip('\n')
-    return ''
 
 
 def switch_configs(test, top, build, expected):
@@ -55,7 +46,7 @@ def consumer_of_the_install(test, top, build, expected):
     sh(CMAKE, '--install', build, '--prefix', prefix)
     consumer = build + '-consumer'
     sh(CMAKE, '-S', os.path.join(top, 'consumer'), '-B', consumer, '-DCMAKE_PREFIX_PATH=' + prefix,
-       '-DCMAKE_CXX_FLAGS=' + build_flags())
+       '-DCMAKE_CXX_FLAGS=' + build_flags(BUILD))
     sh(CMAKE, '--build', consumer)
     with open(os.path.join(expected, 'app'), 'rb') as f:
         test.assertEqual(sh(os.path.join(consumer, 'consumer')).stdout, f.read())
@@ -272,7 +263,7 @@ def sources_for_what_is_embedded(test, top, build, expected):
     made = [f for d, _, files in os.walk(build) for f in files if re.fullmatch(r'folder-layouts\.coutify\.\d+\.cpp', f)]
     test.assertEqual(len(made), 4, made)
     inside = os.path.join(top, 'build')
-    sh(CMAKE, '-S', top, '-B', inside, '-DCMAKE_PREFIX_PATH=' + PREFIX, f'-DCMAKE_CXX_FLAGS={build_flags()}')
+    sh(CMAKE, '-S', top, '-B', inside, '-DCMAKE_PREFIX_PATH=' + PREFIX, f'-DCMAKE_CXX_FLAGS={build_flags(BUILD)}')
     sh(CMAKE, '--build', inside)
     sh(CMAKE, '--build', inside)
     with open(os.path.join(expected, 'app'), 'rb') as f:
@@ -371,7 +362,7 @@ def build_case(tmp, case, generator, cxx):
         shutil.copytree(PREFIX, prefix, symlinks=True)
     sh(CMAKE, '-S', top, '-B', build, '-G', generator, '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_PREFIX_PATH=' + prefix,
        '-DCOUTIFY_SOURCE=' + SOURCE, f'-DCMAKE_CXX_COMPILER={cxx}',
-       f'-DCMAKE_CXX_FLAGS={case.flags.get(cxx, "")} {build_flags()}')
+       f'-DCMAKE_CXX_FLAGS={case.flags.get(cxx, "")} {build_flags(BUILD)}')
     if generator == 'Ninja Multi-Config':
         sh(CMAKE, '--build', build, '--config', 'Release')
     else:

@@ -8,20 +8,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <initializer_list>
 #include <sys/stat.h>
 
-#ifdef _WIN32
-#include <io.h>
-#define O_BINARY_IF_ANY _O_BINARY
-#define O_NONBLOCK 0
-#else
-#include <unistd.h>
-#define O_BINARY_IF_ANY 0
-#endif
-
 #include "page.h"
+#include "system.h"
 
 // What a folder's outputs are filled from.
 struct FolderFill {

@@ -5,29 +5,25 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <initializer_list>
 #include <sys/stat.h>
 
+#include "../statement.h"
+#include "page.h"
+#include "system.h"
+
 #ifdef _WIN32
 #include <direct.h>
-#include <io.h>
 #include <process.h>
 #include <windows.h>
 #define getpid _getpid
-#define O_BINARY_IF_ANY _O_BINARY
 #define MakeFolder(szPath) _mkdir(szPath)
 #define unlink _unlink
 const char SZ_SEPARATORS[] = "/\\";
 #else
-#include <unistd.h>
-#define O_BINARY_IF_ANY 0
 #define MakeFolder(szPath) mkdir(szPath, 0777)
 const char SZ_SEPARATORS[] = "/";
 #endif
-
-#include "../statement.h"
-#include "page.h"
 
 // The temporary file that a signal must not leave behind: a handler reaches
 // only what is static.

@@ -2,18 +2,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-
-#ifdef _WIN32
-#include <io.h>
-#define O_BINARY_IF_ANY _O_BINARY
-#else
-#include <unistd.h>
-#define O_BINARY_IF_ANY 0
-#endif
-
 #include "../statement.h"
 #include "page.h"
+#include "system.h"
 
 // What a page's header and source are filled from.
 struct PageFill {

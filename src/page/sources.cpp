@@ -7,18 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-
-#ifdef _WIN32
-#include <io.h>
-#define O_BINARY_IF_ANY _O_BINARY
-#define O_NONBLOCK 0
-#else
-#include <unistd.h>
-#define O_BINARY_IF_ANY 0
-#endif
-
 #include "page.h"
+#include "system.h"
 
 // A file by the hash of its path.
 struct Hashed {
