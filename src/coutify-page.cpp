@@ -4,10 +4,11 @@
 // index and sources that hold every file of it, looked up by path.
 //   coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT
 //   coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT
-//   coutify-page folder [-a] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]... [-n SOURCES]
+//   coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]... [-n SOURCES]
 //                       [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT
 //   coutify-page statements PAGE OUTPUT    (coutify's statements, after a line of comment)
 //   coutify-page count [-a] [-x GLOB]... FOLDER (how many files folder would embed)
+//   coutify-page sources [-a] [-l] [-x GLOB]... FOLDER (how many sources folder -n should ask for)
 // PAGE may be - for standard input, OUTPUT - for standard output. An OUTPUT
 // file is written whole or not at all, and only over a file it made.
 #include <cstdio>
@@ -32,8 +33,10 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         pArgs->kind = KIND_STATEMENTS;
     else if (strcmp(szKind, "count") == 0)
         pArgs->kind = KIND_COUNT;
+    else if (strcmp(szKind, "sources") == 0)
+        pArgs->kind = KIND_SOURCES;
     else
-        return "the first argument must be header, source, folder, statements or count";
+        return "the first argument must be header, source, folder, statements, count or sources";
     if (pArgs->kind == KIND_STATEMENTS) {
         // coutify's own statements: no name, no option.
         if (argc != 4)
@@ -44,7 +47,7 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         return strcmp(pArgs->szOutput, "-") != 0 && strlen(pArgs->szOutput) + 32 > static_cast<size_t>(PATH_LEN)
                    ? "a path is too long" : nullptr;
     }
-    bool fFolder = pArgs->kind == KIND_FOLDER, fCount = pArgs->kind == KIND_COUNT;
+    bool fFolder = pArgs->kind == KIND_FOLDER, fCount = pArgs->kind == KIND_COUNT || pArgs->kind == KIND_SOURCES;
     int i = 2;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
         const char *szOption = argv[i];
@@ -57,11 +60,16 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             pArgs->fHidden = true;
             continue;
         }
+        if (strcmp(szOption, "-l") == 0 && (fFolder || pArgs->kind == KIND_SOURCES)) {
+            pArgs->fLiterals = true;
+            continue;
+        }
         if (szValue == nullptr)
             return "an option lacks its value";
         i++;
         if (fCount && strcmp(szOption, "-x") != 0) {
-            return "unknown option; count takes -a and -x GLOB";
+            return pArgs->kind == KIND_COUNT ? "unknown option; count takes -a and -x GLOB"
+                                             : "unknown option; sources takes -a, -l and -x GLOB";
         } else if (strcmp(szOption, "-e") == 0) {
             pArgs->szMacro = szValue;
         } else if (strcmp(szOption, "-i") == 0) {
@@ -90,7 +98,7 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         } else if (fFolder && strcmp(szOption, "-s") == 0) {
             pArgs->szStamp = szValue;
         } else {
-            return fFolder ? "unknown option; the options are -a, -c CHARSET, -e MACRO, -i FILE, -m GLOB, -x GLOB, "
+            return fFolder ? "unknown option; the options are -a, -l, -c CHARSET, -e MACRO, -i FILE, -m GLOB, -x GLOB, "
                              "-n SOURCES, -d DEPFILE and -s STAMP"
                  : pArgs->kind == KIND_SOURCE ? "unknown option; the options are -b, -e MACRO and -i FILE"
                                                : "unknown option; the options are -e MACRO and -i FILE";
@@ -98,7 +106,7 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
     }
     if (fCount) {
         if (argc - i != 1)
-            return "count takes FOLDER";
+            return pArgs->kind == KIND_COUNT ? "count takes FOLDER" : "sources takes FOLDER";
         pArgs->szFunction = "";
         pArgs->szPage = argv[i];
         return strlen(pArgs->szPage) + 32 > static_cast<size_t>(PATH_LEN) ? "a path is too long" : nullptr;
@@ -138,17 +146,19 @@ int main(int argc, char **argv)
     if (szProblem != nullptr)
         (void)fprintf(stderr, "coutify-page: %s\n", szProblem);
     if (szProblem != nullptr
-        || (args.kind != KIND_STATEMENTS && args.kind != KIND_COUNT && NameProblem(args.kind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
+        || (args.kind != KIND_STATEMENTS && args.kind != KIND_COUNT && args.kind != KIND_SOURCES && NameProblem(args.kind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
         || (args.szMacro != nullptr && NameProblem("export macro", args.szMacro, false))) {
         (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
                               "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
-                              "       coutify-page folder [-a] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]...\n"
+                              "       coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]...\n"
                               "                           [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
                               "       coutify-page statements PAGE OUTPUT\n"
-                              "       coutify-page count [-a] [-x GLOB]... FOLDER\n");
+                              "       coutify-page count [-a] [-x GLOB]... FOLDER\n"
+                              "       coutify-page sources [-a] [-l] [-x GLOB]... FOLDER\n");
         return 2;
     }
     OpenStreams();
     CatchSignals();
-    return args.kind == KIND_FOLDER ? WriteFolder(&args) : args.kind == KIND_COUNT ? WriteCount(&args) : WritePage(&args);
+    return args.kind == KIND_FOLDER ? WriteFolder(&args)
+         : args.kind == KIND_COUNT || args.kind == KIND_SOURCES ? WriteCount(&args) : WritePage(&args);
 }

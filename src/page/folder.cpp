@@ -23,6 +23,9 @@ struct FolderFill {
     Bytes bytes;   // its bytes
     const Stamp *pMade;    // what each source is made from now, for the stamp
     const char *szTarget;  // the depfile's
+    const char *szRealFolder;  // FOLDER resolved, where the assembler reads the files
+    const Slots *pSlots;   // the index's hash table
+    unsigned long long cbOffset;  // where the record's bytes start in its source's
 };
 
 // Fills szName, of PATH_LEN, with the name of the folder's source i.
@@ -37,28 +40,22 @@ static void OutputName(const Args *pArgs, const char *szSuffix, char *szName)
     (void)snprintf(szName, PATH_LEN, "%s%s", pArgs->szOutput, szSuffix);
 }
 
-// Fills szName, of 32 bytes, with the name of the record of the file of path
-// sz, which other files coming and going do not change.
+// Fills szName, of 32 bytes, with the name of the literals of the file of
+// path sz, which other files coming and going do not change.
 static void RecordName(const char *sz, char *szName)
 {
     (void)snprintf(szName, 32, "f%016llx", Hash(HASH_START, sz, strlen(sz)));
 }
 
-// Adds the name of the record of the file of path sz.
-static void PutRecordName(Output *pOut, const char *sz)
-{
-    char szName[32];
-    RecordName(sz, szName);
-    PutSz(pOut, szName);
-}
-
 // A hash of what source iSource is made from: this coutify-page's version
 // and templates, the arguments, and its files' paths, variants and identities.
-static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder, long iSource)
+static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder, long iSource, const char *szRealFolder)
 {
     unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
-    for (const char *sz : { SZ_FOLDER_SOURCE, SZ_RECORD, SZ_FILE_TYPE, SZ_CUT, SZ_MADE_BY, pArgs->szFunction,
-                            pArgs->szMacro != nullptr ? pArgs->szMacro : "", pArgs->szInclude != nullptr ? pArgs->szInclude : "" })
+    for (const char *sz : { SZ_FOLDER_SOURCE, SZ_SOURCE_CONTENT, SZ_FORM_CHECK, SZ_INCBINS, SZ_LITERAL, SZ_RECORD,
+                            SZ_RECORD_LITERAL, SZ_FILE_TYPE, SZ_CUT, SZ_MADE_BY, pArgs->szFunction,
+                            pArgs->szMacro != nullptr ? pArgs->szMacro : "", pArgs->szInclude != nullptr ? pArgs->szInclude : "",
+                            pArgs->fLiterals ? "-l" : szRealFolder })
         // cppcheck-suppress useStlAlgorithm
         iHash = HashSz(iHash, sz);
     for (int i = 0; i < pArgs->cExcludes; i++)
@@ -69,10 +66,13 @@ static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder,
     iHash = Hash(iHash, &pArgs->cSources, sizeof pArgs->cSources);
     for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++) {
         const FileFound *pFile = &pFolder->aFiles[pFolder->aiBySource[i]];
-        const char achVariants[2] = { FindFile(pFolder, pFile->szPath, ".gz") >= 0 ? '+' : '-',
-                                      FindFile(pFolder, pFile->szPath, ".br") >= 0 ? '+' : '-' };
-        iHash = Hash(HashSz(iHash, pFile->szPath), achVariants, sizeof achVariants);
-        iHash = Hash(iHash, &pFile->iIdentity, sizeof pFile->iIdentity);
+        iHash = Hash(HashSz(iHash, pFile->szPath), &pFile->iIdentity, sizeof pFile->iIdentity);
+        // Where its variants' records stand.
+        for (const char *szExtension : { ".gz", ".br" }) {
+            int iVariant = FindFile(pFolder, pFile->szPath, szExtension);
+            int aiWhere[2] = { iVariant >= 0 ? pFolder->aiSource[iVariant] : -1, iVariant >= 0 ? pFolder->aiPosition[iVariant] : -1 };
+            iHash = Hash(iHash, aiWhere, sizeof aiWhere);
+        }
     }
     return iHash;
 }
@@ -133,77 +133,207 @@ static void PutFolders(Output *pOut, const Folder *pFolder, bool fLocations)
     }
 }
 
-// Adds the record of the folder's file pFill->iFile; false, with a message, when it could not be read.
-static bool PutRecord(Output *pOut, FolderFill *pFill);
+// Reads the folder's file pFill->iFile, for its source: with fLiterals adds
+// its bytes as SZ_LITERAL, else only counts and hashes them; false, with a
+// message, when it could not be read.
+static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals);
+
+// Adds n, then a ',' and a space or, every iPerLine, a line feed and an indent.
+static void PutListed(Output *pOut, unsigned long long n, int i, int iPerLine)
+{
+    PutSz(pOut, i % iPerLine == 0 ? "\n    " : " ");
+    PutNumber(pOut, n);
+    PutSz(pOut, ",");
+}
+
+// Adds the address of the record of the file i: its source's array and its place in it.
+static void PutRecordAddress(Output *pOut, const Folder *pFolder, int i)
+{
+    PutSz(pOut, "s");
+    PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiSource[i]));
+    PutSz(pOut, " + ");
+    PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiPosition[i]));
+}
+
+// Adds the path sz for the assembler, in a string literal: every byte but
+// letters, digits and / . _ - + as an octal escape.
+static void PutAsmPath(Output *pOut, const char *sz)
+{
+    char szByte[8];
+    for (const char *p = sz; *p != '\0'; p++) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        bool fPlain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || strchr("/._-+", ch) != nullptr;
+        (void)snprintf(szByte, sizeof szByte, fPlain ? "%c" : "\\\\%03o", ch);
+        PutSz(pOut, szByte);
+    }
+}
 
 // Fills the slots of a folder's header, index, sources, records and stamp.
 static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
 {
     FolderFill *pFill = static_cast<FolderFill *>(pv);
     const Folder *pFolder = pFill->pFolder;
+    const Args *pArgs = pFill->naming.pArgs;
     const char *szPath = pFill->iFile >= 0 ? pFolder->aFiles[pFill->iFile].szPath : "";
-    bool fDeclarations = IsSlot(pName, cb, "DECLARATIONS");
+    int iFirst = pFill->iSource >= 0 ? pFolder->aiSourceStart[pFill->iSource] : 0;
+    int iEnd = pFill->iSource >= 0 ? pFolder->aiSourceStart[pFill->iSource + 1] : 0;
     if (PutNamingSlot(pOut, &pFill->naming, pName, cb) || PutBytesSlot(pOut, &pFill->bytes, pName, cb)) {
         // filled
-    } else if (fDeclarations || IsSlot(pName, cb, "TABLE")) {
-        for (int i = 0; i < pFolder->cFiles; i++) {
-            PutSz(pOut, fDeclarations ? (i > 0 ? "\nextern const ::coutify::File " : "extern const ::coutify::File ")
-                                      : "\n    &");
-            PutRecordName(pOut, pFolder->aFiles[i].szPath);
-            PutSz(pOut, fDeclarations ? ";" : ",");
+    } else if (IsSlot(pName, cb, "DECLARATIONS")) {
+        for (long i = 0; i < pArgs->cSources; i++) {
+            if (pFolder->aiSourceStart[i] == pFolder->aiSourceStart[i + 1])
+                continue;
+            PutSz(pOut, i > 0 ? "\nextern const ::coutify::File s" : "extern const ::coutify::File s");
+            PutNumber(pOut, static_cast<unsigned long long>(i));
+            PutSz(pOut, "[];");
         }
-    } else if (IsSlot(pName, cb, "PATHS") || IsSlot(pName, cb, "PATH_LENGTHS")) {
-        bool fLengths = IsSlot(pName, cb, "PATH_LENGTHS");
+    } else if (IsSlot(pName, cb, "TABLE")) {
         for (int i = 0; i < pFolder->cFiles; i++) {
-            const char *sz = pFolder->aFiles[i].szPath;
-            PutSz(pOut, fLengths ? (i % 8 == 0 ? "\n    " : " ") : "\n    ");
-            if (fLengths)
-                PutNumber(pOut, strlen(sz));
-            else
-                PutLiteral(pOut, sz, static_cast<int>(strlen(sz)));
-            PutSz(pOut, fLengths ? "UL," : ",");
+            PutSz(pOut, "\n    ");
+            PutRecordAddress(pOut, pFolder, i);
+            PutSz(pOut, ",");
         }
-    } else if (IsSlot(pName, cb, "RECORDS")) {
-        for (int i = pFolder->aiSourceStart[pFill->iSource];
-             !pOut->fFailed && i < pFolder->aiSourceStart[pFill->iSource + 1]; i++) {
+    } else if (IsSlot(pName, cb, "PATH_MEMBERS") || IsSlot(pName, cb, "PATH_STARTS")) {
+        bool fMembers = IsSlot(pName, cb, "PATH_MEMBERS");
+        for (int i = 0; i < pFolder->cFiles; i++) {
+            PutSz(pOut, fMembers || i % 4 == 0 ? "\n    " : " ");
+            PutSz(pOut, fMembers ? "char p" : "offsetof(Paths, p");
+            PutNumber(pOut, static_cast<unsigned long long>(i));
+            if (fMembers) {
+                PutSz(pOut, "[");
+                PutNumber(pOut, strlen(pFolder->aFiles[i].szPath) + 1);
+            }
+            PutSz(pOut, fMembers ? "];" : "),");
+        }
+    } else if (IsSlot(pName, cb, "PATHS")) {
+        for (int i = 0; i < pFolder->cFiles; i++) {
+            PutSz(pOut, "\n    ");
+            PutLiteral(pOut, pFolder->aFiles[i].szPath, static_cast<int>(strlen(pFolder->aFiles[i].szPath)));
+            PutSz(pOut, ",");
+        }
+    } else if (IsSlot(pName, cb, "PATH_LENGTHS")) {
+        for (int i = 0; i < pFolder->cFiles; i++)
+            PutListed(pOut, strlen(pFolder->aFiles[i].szPath), i, 16);
+    } else if (IsSlot(pName, cb, "SLOTS")) {
+        for (int i = 0; i < 1 << pFill->pSlots->cBits; i++)
+            PutListed(pOut, pFill->pSlots->aiSlot[i], i, 16);
+    } else if (IsSlot(pName, cb, "SLOT_TYPE")) {
+        PutSz(pOut, pFolder->cFiles < 65535 ? "unsigned short" : "unsigned int");
+    } else if (IsSlot(pName, cb, "SEED")) {
+        PutNumber(pOut, pFill->pSlots->iSeed);
+    } else if (IsSlot(pName, cb, "SLOT_BITS")) {
+        PutNumber(pOut, static_cast<unsigned long long>(pFill->pSlots->cBits));
+    } else if (IsSlot(pName, cb, "CONTENT")) {
+        if (iFirst < iEnd)
+            PutTemplate(pOut, SZ_SOURCE_CONTENT, FillFolder, pFill);
+    } else if (IsSlot(pName, cb, "FORM_CHECK")) {
+        if (!pArgs->fLiterals)
+            PutSz(pOut, SZ_FORM_CHECK);
+    } else if (IsSlot(pName, cb, "BYTES_OF_FILES")) {
+        // Every file read first, so that the records know their bytes.
+        for (int i = iFirst; !pOut->fFailed && i < iEnd; i++) {
             pFill->iFile = pFolder->aiBySource[i];
-            if (!PutRecord(pOut, pFill))
+            if (!ReadBytes(pOut, pFill, pArgs->fLiterals))
                 pOut->fFailed = true;
         }
         pFill->iFile = -1;
+        if (!pOut->fFailed && !pArgs->fLiterals)
+            PutTemplate(pOut, SZ_INCBINS, FillFolder, pFill);
+    } else if (IsSlot(pName, cb, "INCBINS") || IsSlot(pName, cb, "FILE_BLOCKS") || IsSlot(pName, cb, "FILE_LENGTHS")) {
+        bool fIncbins = IsSlot(pName, cb, "INCBINS"), fBlocks = IsSlot(pName, cb, "FILE_BLOCKS");
+        unsigned long long cbOffset = 0;
+        for (int i = iFirst; i < iEnd; i++) {
+            int iFile = pFolder->aiBySource[i];
+            unsigned long long cbFile = pFolder->acbRead[iFile];
+            if (fIncbins) {
+                // Exactly the bytes that were hashed: a file that shrank since fails to assemble.
+                PutSz(pOut, i > iFirst ? "\n        \"" : "        \"");
+                if (cbFile > 0) {
+                    PutSz(pOut, ".incbin \\\"");
+                    PutAsmPath(pOut, pFill->szRealFolder);
+                    PutSz(pOut, "/");
+                    PutAsmPath(pOut, pFolder->aFiles[iFile].szPath);
+                    PutSz(pOut, "\\\",0,");
+                    PutNumber(pOut, cbFile);
+                    PutSz(pOut, "\\n");
+                }
+                PutSz(pOut, ".byte 0\\n\"");
+            } else {
+                PutSz(pOut, "\n    ");
+                if (fBlocks) {
+                    PutSz(pOut, "s");
+                    PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
+                    PutSz(pOut, "d + ");
+                    PutNumber(pOut, cbOffset);
+                } else {
+                    PutNumber(pOut, cbFile);
+                    PutSz(pOut, "UL, 0");
+                }
+                PutSz(pOut, ",");
+            }
+            cbOffset += cbFile + 1;
+        }
+    } else if (IsSlot(pName, cb, "OTHERS")) {
+        // The other sources that hold these files' variants.
+        for (long j = 0; j < pArgs->cSources; j++) {
+            bool fNamed = false;
+            for (int i = iFirst; !fNamed && j != pFill->iSource && i < iEnd; i++)
+                for (const char *szExtension : { ".gz", ".br" }) {
+                    int iVariant = FindFile(pFolder, pFolder->aFiles[pFolder->aiBySource[i]].szPath, szExtension);
+                    fNamed = fNamed || (iVariant >= 0 && pFolder->aiSource[iVariant] == j);
+                }
+            if (fNamed) {
+                PutSz(pOut, "extern const ::coutify::File s");
+                PutNumber(pOut, static_cast<unsigned long long>(j));
+                PutSz(pOut, "[];\n");
+            }
+        }
+    } else if (IsSlot(pName, cb, "SOURCE")) {
+        PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
+    } else if (IsSlot(pName, cb, "SYMBOL")) {
+        // A name of the assembler's own, for this folder and source alone.
+        PutSz(pOut, "coutify_" COUTIFY_ABI "_");
+        PutNumber(pOut, Hash(HASH_START, pArgs->szFunction, strlen(pArgs->szFunction)), 16);
+        PutSz(pOut, "_");
+        PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
+    } else if (IsSlot(pName, cb, "RECORDS")) {
+        unsigned long long cbOffset = 0;
+        for (int i = iFirst; i < iEnd; i++) {
+            pFill->iFile = pFolder->aiBySource[i];
+            pFill->bytes.cbData = static_cast<unsigned long>(pFolder->acbRead[pFill->iFile]);
+            pFill->bytes.iDataHash = pFolder->aiReadHash[pFill->iFile];
+            pFill->bytes.cBlocks = pFolder->acBlocks[pFill->iFile];
+            pFill->cbOffset = cbOffset;
+            RecordName(pFolder->aFiles[pFill->iFile].szPath, pFill->bytes.szData);
+            PutTemplate(pOut, pArgs->fLiterals ? SZ_RECORD_LITERAL : SZ_RECORD, FillFolder, pFill);
+            cbOffset += pFolder->acbRead[pFill->iFile] + 1;
+        }
+        pFill->iFile = -1;
+    } else if (IsSlot(pName, cb, "OFFSET")) {
+        PutNumber(pOut, pFill->cbOffset);
+    } else if (IsSlot(pName, cb, "K") || IsSlot(pName, cb, "K2")) {
+        PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiPosition[pFill->iFile]) * (IsSlot(pName, cb, "K") ? 1 : 2));
     } else if (IsSlot(pName, cb, "PATH")) {
         PutLiteral(pOut, szPath, static_cast<int>(strlen(szPath)));
     } else if (IsSlot(pName, cb, "MIME")) {
         PutSz(pOut, Mime(szPath));
-    } else if (IsSlot(pName, cb, "VARIANTS")) {
-        // The folder's x.gz and x.br beside x, declared.
-        const char *szSeparator = "";
-        for (const char *szExtension : { ".gz", ".br" }) {
-            int iVariant = FindFile(pFolder, szPath, szExtension);
-            if (iVariant >= 0) {
-                PutSz(pOut, szSeparator);
-                PutSz(pOut, "extern const ::coutify::File ");
-                PutRecordName(pOut, pFolder->aFiles[iVariant].szPath);
-                PutSz(pOut, ";");
-                szSeparator = "\n";
-            }
-        }
     } else if (IsSlot(pName, cb, "GZIP") || IsSlot(pName, cb, "BROTLI")) {
         int iVariant = FindFile(pFolder, szPath, IsSlot(pName, cb, "GZIP") ? ".gz" : ".br");
-        PutSz(pOut, iVariant < 0 ? "0" : "&");
-        if (iVariant >= 0)
-            PutRecordName(pOut, pFolder->aFiles[iVariant].szPath);
+        if (iVariant < 0)
+            PutSz(pOut, "0");
+        else
+            PutRecordAddress(pOut, pFolder, iVariant);
     } else if (IsSlot(pName, cb, "SOURCES")) {
         PutStampLines(pOut, pFolder, pFill->pMade);
     } else if (IsSlot(pName, cb, "TYPE")) {
-        const char *szMime = Mime(szPath), *szCharset = pFill->naming.pArgs->szCharset;
+        const char *szMime = Mime(szPath), *szCharset = pArgs->szCharset;
         PutSz(pOut, szMime);
         if (szCharset != nullptr && IsText(szMime)) {
             PutSz(pOut, "; charset=");
             PutSz(pOut, szCharset);
         }
     } else if (IsSlot(pName, cb, "CACHE")) {
-        PutSz(pOut, IsImmutable(pFill->naming.pArgs, pFolder, szPath) ? "public, max-age=31536000, immutable" : "no-cache");
+        PutSz(pOut, IsImmutable(pArgs, pFolder, szPath) ? "public, max-age=31536000, immutable" : "no-cache");
     } else if (IsSlot(pName, cb, "RESPOND")) {
         PutTemplate(pOut, SZ_RESPOND, FillFolder, pFill);
     } else if (IsSlot(pName, cb, "FOLDERS") || IsSlot(pName, cb, "LOCATIONS")) {
@@ -219,13 +349,14 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
     }
 }
 
-static bool PutRecord(Output *pOut, FolderFill *pFill)
+static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals)
 {
     Input input;
     char szPath[PATH_LEN];
-    const char *szRel = pFill->pFolder->aFiles[pFill->iFile].szPath;
+    Folder *pFolder = const_cast<Folder *>(pFill->pFolder);
+    const char *szRel = pFolder->aFiles[pFill->iFile].szPath;
     (void)snprintf(szPath, sizeof szPath, "%s/%s", pFill->naming.pArgs->szPage, szRel);
-    // Opened before its record is begun; non-blocking, so that a file swapped
+    // Opened before its bytes are begun; non-blocking, so that a file swapped
     // for a FIFO since it was seen cannot hang us.
     int fd = open(szPath, O_RDONLY | O_BINARY_IF_ANY | O_NONBLOCK);
     struct stat st;
@@ -238,14 +369,31 @@ static bool PutRecord(Output *pOut, FolderFill *pFill)
     OpenInput(&input, fd, true);
     pFill->bytes.pInput = &input;
     RecordName(szRel, pFill->bytes.szData);
-    PutTemplate(pOut, SZ_RECORD, FillFolder, pFill);
+    int iErrno = 0;
+    if (fLiterals) {
+        PutTemplate(pOut, SZ_LITERAL, FillFolder, pFill);
+        iErrno = errno;
+    } else {
+        // Counted and hashed, many bytes a read.
+        static char ach[1 << 16];
+        pFill->bytes.cbData = 0;
+        pFill->bytes.iDataHash = HASH_START;
+        pFill->bytes.cBlocks = 1;
+        for (int cbRead; (cbRead = ReadChunk(&input, ach, static_cast<int>(sizeof ach))) > 0;) {
+            pFill->bytes.cbData += static_cast<unsigned long>(cbRead);
+            pFill->bytes.iDataHash = Hash(pFill->bytes.iDataHash, ach, static_cast<size_t>(cbRead));
+        }
+        iErrno = errno;
+    }
     pFill->bytes.pInput = nullptr;
-    int iErrno = errno;
     (void)close(fd);
     if (input.iState == IN_FAILED) {
         (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szPath, strerror(iErrno));
         return false;
     }
+    pFolder->acbRead[pFill->iFile] = pFill->bytes.cbData;
+    pFolder->aiReadHash[pFill->iFile] = pFill->bytes.iDataHash;
+    pFolder->acBlocks[pFill->iFile] = pFill->bytes.cBlocks;
     return true;
 }
 
@@ -334,6 +482,7 @@ int WriteFolder(const Args *pArgs)
     // Static: they are larger than a thread's stack may be.
     static Folder folder;
     static Stamp before, made;
+    static Slots slots;
     char szHeader[PATH_LEN], szIndex[PATH_LEN], szName[PATH_LEN], szRealFolder[PATH_LEN] = "";
     char szDepfileStart[2 * PATH_LEN + 2];
     if (!FindFiles(&folder, pArgs))
@@ -348,7 +497,11 @@ int WriteFolder(const Args *pArgs)
                               "bytes over 0x7F, space and + , / _ . ~ { } @ ! - # $\n", szTarget);
         return 2;
     }
-    (void)ResolvePath(pArgs->szPage, szRealFolder);
+    if (!ResolvePath(pArgs->szPage, szRealFolder) && !pArgs->fLiterals) {
+        (void)fprintf(stderr, "coutify-page: cannot find where the FOLDER %s is, for the assembler to read its files: %s\n",
+                      pArgs->szPage, strerror(errno));
+        return 1;
+    }
 
     // None is written until all may be.
     for (const char *sz : { static_cast<const char *>(szHeader), static_cast<const char *>(szIndex), szDepfile, szStamp }) {
@@ -367,7 +520,7 @@ int WriteFolder(const Args *pArgs)
     made.cSources = pArgs->cSources;
     for (long i = 0; i < pArgs->cSources; i++) {
         SourceName(pArgs, i, szName);
-        made.aiInputs[i] = SourceInputs(pArgs, &folder, i);
+        made.aiInputs[i] = SourceInputs(pArgs, &folder, i, szRealFolder);
         made.aiSelves[i] = before.cSources > 0 && before.aiInputs[i] == made.aiInputs[i]
                                    && PathIdentity(szName) == before.aiSelves[i]
                                ? before.aiSelves[i] : 0;
@@ -389,6 +542,10 @@ int WriteFolder(const Args *pArgs)
     fill.iFile = -1;
     fill.pMade = &made;
     fill.szTarget = szTarget;
+    fill.szRealFolder = szRealFolder;
+    fill.pSlots = &slots;
+    fill.iSource = -1;
+    MakeSlots(&folder, &slots);
     if (!WriteOutput(szHeader, &fill, SZ_FOLDER_HEADER, fKeepSame) || !WriteOutput(szIndex, &fill, SZ_FOLDER_INDEX, fKeepSame))
         return 1;
     for (long i = 0; i < pArgs->cSources; i++) {
@@ -422,6 +579,6 @@ int WriteCount(const Args *pArgs)
     static Folder folder;
     if (!FindFiles(&folder, pArgs))
         return 1;
-    (void)printf("%d\n", folder.cFiles);
+    (void)printf("%ld\n", pArgs->kind == KIND_SOURCES ? SourcesWanted(&folder, pArgs->fLiterals) : static_cast<long>(folder.cFiles));
     return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
 }

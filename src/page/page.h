@@ -17,8 +17,11 @@ const int FILES_MAX = 100000;     // the most files, and folders, in a folder
 const int NAMES_LEN = 8 << 20;    // room for their paths
 const int DEPTH_MAX = 64;         // the deepest folder below FOLDER; the manual says the same
 const int EXCLUDES_MAX = 64;      // the most -x patterns; coutify_generate checks it for EXCLUDE
+const int FILES_PER_SOURCE = 64;  // a folder's files a source, as sources asks for
+const long long BYTES_PER_SOURCE = 4LL << 20;  // and of literals, bytes a source
+const int SLOTS_MAX = 1 << 18;    // the hash table of FILES_MAX paths, at most half full
 
-enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT };  // what the command line asks for
+enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT, KIND_SOURCES };  // what the command line asks for
 
 // What the command line asks for.
 struct Args {
@@ -35,6 +38,7 @@ struct Args {
     int cImmutables;
     const char *szCharset;   // the charset of the text types' Content-Type, or null
     bool fHidden;            // a folder's hidden files and folders too
+    bool fLiterals;          // a folder's bytes as literals, not read by the assembler
     long cSources;           // a folder's sources
     const char *szDepfile;   // or null
     const char *szStamp;     // or null
@@ -120,6 +124,11 @@ extern const char SZ_FOLDER_HEADER[];
 extern const char SZ_FOLDER_INDEX[];
 extern const char SZ_FOLDER_SOURCE[];
 extern const char SZ_RECORD[];
+extern const char SZ_RECORD_LITERAL[];
+extern const char SZ_SOURCE_CONTENT[];
+extern const char SZ_FORM_CHECK[];
+extern const char SZ_INCBINS[];
+extern const char SZ_LITERAL[];
 extern const char SZ_STAMP[];
 extern const char SZ_RESPOND[];
 extern const char SZ_STATEMENTS[];
@@ -141,6 +150,7 @@ bool IsExcluded(const char *const *aszPatterns, int cPatterns, const char *szRel
 struct FileFound {
     const char *szPath;            // relative to FOLDER, '/' between folders
     unsigned long long iIdentity;  // a hash of its size, times, device and inode: what changes when its bytes may have
+    long long cbSize;              // its size when it was found
 };
 struct Folder {
     char achNames[NAMES_LEN];         // their paths relative to FOLDER, each with its NUL
@@ -153,6 +163,11 @@ struct Folder {
     bool afAliased[2 * FILES_MAX];      // each file, then each folder, that a symlink names in the depfile
     int aiBySource[FILES_MAX];          // indexes into aFiles, sorted by source, then path
     int aiSourceStart[FILES_MAX + 1];   // where each source's files start in aiBySource
+    int aiPosition[FILES_MAX];          // each file's place in its source's records
+    // Each file's bytes as its source read them: how many, their hash, and in how many blocks of literals.
+    unsigned long long acbRead[FILES_MAX];
+    unsigned long long aiReadHash[FILES_MAX];
+    int acBlocks[FILES_MAX];
 };
 // Finds the files of FOLDER, sorted by path; false, with a message, on an error.
 bool FindFiles(Folder *pFolder, const Args *pArgs);
@@ -173,6 +188,19 @@ struct Stamp {
 void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp);
 // Adds the lines of the stamp: each source's inputs and identity, then each file's source.
 void PutStampLines(Output *pOut, const Folder *pFolder, const Stamp *pStamp);
+// How many sources a folder's files want: FILES_PER_SOURCE files a source, and of literals BYTES_PER_SOURCE bytes.
+long SourcesWanted(const Folder *pFolder, bool fLiterals);
+
+// slots.cpp: the index's hash table of the paths, which its Find computes the same way.
+struct Slots {
+    unsigned int aiSlot[SLOTS_MAX];  // 0, or a file's index and 1
+    int cBits;                       // the table has 1 << cBits slots
+    unsigned int iSeed;
+};
+// A hash of the cb bytes at p, four at a time, as the index's Hash.
+unsigned int PathHash(const char *p, size_t cb, unsigned int iSeed);
+// Fills pSlots with the files of pFolder, with a seed that keeps the chains short.
+void MakeSlots(const Folder *pFolder, Slots *pSlots);
 
 // depfile.cpp: the depfile of a folder step whose target is szTarget.
 void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const char *szTarget);
@@ -188,7 +216,8 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder);
 // status, with a message where it is not 0.
 int WritePage(const Args *pArgs);
 int WriteFolder(const Args *pArgs);
-// Writes the number of files that the folder step would embed, and a line feed, to standard output.
+// Writes the number of files that the folder step would embed, or for
+// sources how many sources it asks for, and a line feed, to standard output.
 int WriteCount(const Args *pArgs);
 
 #endif

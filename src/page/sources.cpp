@@ -1,7 +1,8 @@
 // Which of a folder's sources each file goes to. A file stays in the source
 // it was in at the step before, as the stamp says, so that an edit, an added
 // or a removed file changes the sources of those files alone; a new file
-// takes a source that no file holds, while there is one. The stamp's lines:
+// goes beside its kin (x, x.gz and x.br), else to the source that holds
+// least, in files and bytes. The stamp's lines:
 //   S <inputs> <identity>   a source, in order: what it was made from, and the source as made
 //   F <source> <path hash>  a file and its source
 #include <cstdio>
@@ -68,32 +69,67 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
     return fGood && input.iState == IN_ENDED && cLines > cSources;
 }
 
+// What the file i weighs in its source: a compile's work for a record, and its bytes.
+static long long Load(const Folder *pFolder, int i)
+{
+    return BYTES_PER_SOURCE / FILES_PER_SOURCE + pFolder->aFiles[i].cbSize;
+}
+
+// The source of the file i's kin, x.gz and x.br to x and x to them, or -1 where none has one.
+static long Kin(const Folder *pFolder, int i)
+{
+    char szBase[PATH_LEN];
+    const char *sz = pFolder->aFiles[i].szPath;
+    size_t cb = strlen(sz);
+    int aiKin[3] = { FindFile(pFolder, sz, ".gz"), FindFile(pFolder, sz, ".br"), -1 };
+    if (cb > 3 && (strcmp(sz + cb - 3, ".gz") == 0 || strcmp(sz + cb - 3, ".br") == 0)) {
+        (void)snprintf(szBase, sizeof szBase, "%.*s", static_cast<int>(cb - 3), sz);
+        aiKin[2] = FindFile(pFolder, szBase, "");
+    }
+    for (int iKin : aiKin)
+        if (iKin >= 0 && pFolder->aiSource[iKin] >= 0)
+            return pFolder->aiSource[iKin];
+    return -1;
+}
+
+long SourcesWanted(const Folder *pFolder, bool fLiterals)
+{
+    long long cbAll = 0;
+    for (int i = 0; i < pFolder->cFiles; i++)
+        cbAll += pFolder->aFiles[i].cbSize;
+    long cSources = (pFolder->cFiles + FILES_PER_SOURCE - 1) / FILES_PER_SOURCE;
+    long cByBytes = static_cast<long>((cbAll + BYTES_PER_SOURCE - 1) / BYTES_PER_SOURCE);
+    cSources = fLiterals && cByBytes > cSources ? cByBytes : cSources;
+    return cSources < 1 ? 1 : cSources > pFolder->cFiles ? pFolder->cFiles : cSources;
+}
+
 void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp)
 {
-    static bool afTaken[FILES_MAX];
     long cSources = pArgs->cSources > 0 ? pArgs->cSources : 1;
     for (int i = 0; i < pFolder->cFiles; i++)
         pFolder->aiSource[i] = -1;
     pStamp->cSources = ReadStamp(pArgs->szStamp, cSources, pFolder, pStamp) ? cSources : 0;
+    for (int i = 0; pStamp->cSources == 0 && i < pFolder->cFiles; i++)
+        pFolder->aiSource[i] = -1;
+    // The rest, in path order: each beside its x.gz or x.br, or x, where
+    // that has a source, else into the source that holds least.
+    static long long aiLoad[FILES_MAX];
     for (long i = 0; i < cSources; i++)
-        afTaken[i] = false;
-    for (int i = 0; i < pFolder->cFiles; i++) {
-        if (pStamp->cSources == 0)
-            pFolder->aiSource[i] = -1;
-        else if (pFolder->aiSource[i] >= 0)
-            afTaken[pFolder->aiSource[i]] = true;
-    }
-    // The rest, in path order: each into the next source that no file holds, then by a hash of its path.
-    long iFree = 0;
+        aiLoad[i] = 0;
+    for (int i = 0; i < pFolder->cFiles; i++)
+        if (pFolder->aiSource[i] >= 0)
+            aiLoad[pFolder->aiSource[i]] += Load(pFolder, i);
     for (int i = 0; i < pFolder->cFiles; i++) {
         if (pFolder->aiSource[i] >= 0)
             continue;
-        while (iFree < cSources && afTaken[iFree])
-            iFree++;
-        const char *sz = pFolder->aFiles[i].szPath;
-        long iSource = iFree < cSources ? iFree : static_cast<long>(Hash(HASH_START, sz, strlen(sz)) % static_cast<unsigned long long>(cSources));
+        long iSource = Kin(pFolder, i);
+        if (iSource < 0) {
+            iSource = 0;
+            for (long j = 1; j < cSources; j++)
+                iSource = aiLoad[j] < aiLoad[iSource] ? j : iSource;
+        }
         pFolder->aiSource[i] = static_cast<int>(iSource);
-        afTaken[iSource] = true;
+        aiLoad[iSource] += Load(pFolder, i);
     }
     // A counting sort by source keeps each source's files in path order.
     for (long i = 0; i <= cSources; i++)
@@ -108,6 +144,9 @@ void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp)
     for (long i = cSources; i > 0; i--)
         pFolder->aiSourceStart[i] = pFolder->aiSourceStart[i - 1];
     pFolder->aiSourceStart[0] = 0;
+    for (long i = 0; i < cSources; i++)
+        for (int j = pFolder->aiSourceStart[i]; j < pFolder->aiSourceStart[i + 1]; j++)
+            pFolder->aiPosition[pFolder->aiBySource[j]] = j - pFolder->aiSourceStart[i];
 }
 
 void PutStampLines(Output *pOut, const Folder *pFolder, const Stamp *pStamp)

@@ -277,6 +277,9 @@ inline bool Print(::std::string_view path, ::std::ostream &out = ::std::cout)
 
 // A folder's index: its files sorted by path, and the lookup. It depends on
 // the paths alone, and includes <cstddef> and <cstring> alone, which are light.
+// @PATHS@ declares the paths side by side in one object, @STARTS@,
+// @LENGTHS@ and @SLOTS@ fill their tables, and @SEED@ and @SLOT_BITS@ are the
+// hash table's seed and size, which the step chose so that no chain is long.
 const char SZ_FOLDER_INDEX[] = R"(@MADE_BY@the index of the files of @FUNCTION@.
 // Like the files, it carries no license of coutify's.
 // NOLINTBEGIN
@@ -300,11 +303,47 @@ extern @EXPORT@const unsigned long cFiles;
 const ::coutify::File *const apFiles[] = {@TABLE@
 };
 const unsigned long cFiles = sizeof apFiles / sizeof apFiles[0];
-// Their paths again, side by side here for the lookup, and their lengths.
-static const char *const apszPaths[] = {@PATHS@
+// Their paths again, each with its NUL, side by side here for the lookup;
+// where each starts, and its length.
+static const struct Paths {@PATH_MEMBERS@
+} paths = {@PATHS@
 };
-static const unsigned long acbPaths[] = {@PATH_LENGTHS@
+static const unsigned int aiStarts[] = {@PATH_STARTS@
 };
+static const unsigned short acbPaths[] = {@PATH_LENGTHS@
+};
+// A hash table of the paths: each slot holds 0, or the index of a file and 1.
+static const @SLOT_TYPE@ aiSlots[] = {@SLOTS@
+};
+static const unsigned int SEED = @SEED@U;
+static const int SLOT_BITS = @SLOT_BITS@;
+
+// The path at i of the table.
+static const char *PathAt(::std::size_t i)
+{
+    return reinterpret_cast<const char *>(&paths) + aiStarts[i];
+}
+
+// A hash of the cb bytes at p, four at a time; coutify-page makes the table with the same.
+static unsigned int Hash(const char *p, ::std::size_t cb)
+{
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
+    unsigned int iHash = SEED ^ static_cast<unsigned int>(cb);
+    ::std::size_t i = 0;
+    for (; i + 4 <= cb; i += 4) {
+        iHash ^= static_cast<unsigned int>(pb[i]) | (static_cast<unsigned int>(pb[i + 1]) << 8)
+                 | (static_cast<unsigned int>(pb[i + 2]) << 16) | (static_cast<unsigned int>(pb[i + 3]) << 24);
+        iHash = (iHash * 0x9E3779B1U) & 0xFFFFFFFFU;
+        iHash = ((iHash << 15) | (iHash >> 17)) & 0xFFFFFFFFU;
+    }
+    for (; i < cb; i++) {
+        iHash ^= pb[i];
+        iHash = (iHash * 0x9E3779B1U) & 0xFFFFFFFFU;
+    }
+    iHash ^= iHash >> 16;
+    iHash = (iHash * 0x85EBCA6BU) & 0xFFFFFFFFU;
+    return iHash ^ (iHash >> 13);
+}
 }  // namespace coutify_files
 
 @EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
@@ -317,21 +356,18 @@ const ::coutify::File *Find(const char *path, ::std::size_t length)
         path++;
         length--;
     }
-    // Byte by byte, as the table is sorted, whole runs at a time: a path that ends first comes first.
-    ::std::size_t iLow = 0, iHigh = coutify_files::cFiles;
-    while (iLow < iHigh) {
-        ::std::size_t iMid = iLow + (iHigh - iLow) / 2, cb = coutify_files::acbPaths[iMid];
-        int iOrder = ::std::memcmp(coutify_files::apszPaths[iMid], path, cb < length ? cb : length);
-        if (iOrder == 0)
-            iOrder = cb < length ? -1 : cb > length ? 1 : 0;
-        if (iOrder == 0)
-            return coutify_files::apFiles[iMid];
-        if (iOrder < 0)
-            iLow = iMid + 1;
-        else
-            iHigh = iMid;
+    if (length == 0 || length > 65535)
+        return 0;
+    // The slot of the hash's top bits, then the next ones, up to an empty one.
+    const ::std::size_t MASK = (static_cast< ::std::size_t>(1) << coutify_files::SLOT_BITS) - 1;
+    for (::std::size_t i = coutify_files::Hash(path, length) >> (32 - coutify_files::SLOT_BITS);; i = (i + 1) & MASK) {
+        ::std::size_t iFile = coutify_files::aiSlots[i];
+        if (iFile == 0)
+            return 0;
+        iFile--;
+        if (coutify_files::acbPaths[iFile] == length && ::std::memcmp(coutify_files::PathAt(iFile), path, length) == 0)
+            return coutify_files::apFiles[iFile];
     }
-    return 0;
 }
 
 const ::coutify::File *Find(const char *path)
@@ -351,8 +387,8 @@ const ::coutify::File *Find(const char *path)
 // NOLINTEND
 )";
 
-// One of a folder's sources: the bytes of the files that hash to it. It
-// includes nothing.
+// One of a folder's sources: the bytes and the records of some of its files,
+// in an array of its own (@SOURCE@ is its number). It includes nothing.
 const char SZ_FOLDER_SOURCE[] = R"(@MADE_BY@the bytes of some files of @FUNCTION@.
 // Like the files, they carry no license of coutify's.
 // NOLINTBEGIN
@@ -363,19 +399,52 @@ const char SZ_FOLDER_SOURCE[] = R"(@MADE_BY@the bytes of some files of @FUNCTION
 #pragma GCC diagnostic ignored "-Wunused-macros"
 #pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
 #endif
-@FILE_TYPE@
-@OPEN@
-namespace coutify_files {
-@RECORDS@
-}  // namespace coutify_files
-@CLOSE@
+@CONTENT@
 // NOLINTEND
 )";
 
-// A file of a folder's source: its bytes, then its record.
-const char SZ_RECORD[] = R"(
-extern const ::coutify::File @DATA@;
-static const char @DATA@0[] = ""
+// What a source holds where it has files.
+const char SZ_SOURCE_CONTENT[] = R"(@FORM_CHECK@
+@FILE_TYPE@
+@OPEN@
+namespace coutify_files {
+@BYTES_OF_FILES@
+@OTHERS@
+extern const ::coutify::File s@SOURCE@[];
+const ::coutify::File s@SOURCE@[] = {@RECORDS@
+};
+}  // namespace coutify_files
+@CLOSE@)";
+
+// The check that a source whose bytes the assembler reads is compiled by GCC or Clang, for ELF or PE.
+const char SZ_FORM_CHECK[] = R"(#if !defined(__GNUC__) || defined(_MSC_VER) || !(defined(__ELF__) || defined(_WIN32))
+#error "coutify-page made this file for GCC's or Clang's assembler, for ELF or PE; make it with folder -l, or coutify_generate with LITERALS, for another compiler or for a distributed build"
+#endif)";
+
+// The bytes of a source's files, read by the assembler from the files
+// themselves, each followed by a NUL, under one symbol, hidden in a shared
+// object; a file's bytes start at its offset. @INCBINS@ is a line a file.
+const char SZ_INCBINS[] = R"(#if defined(__ELF__)
+extern const char s@SOURCE@d[] __asm__("@SYMBOL@") __attribute__((__visibility__("hidden")));
+__asm__(".pushsection .rodata\n.globl @SYMBOL@\n.hidden @SYMBOL@\n@SYMBOL@:\n"
+#else
+extern const char s@SOURCE@d[] __asm__("@SYMBOL@");
+__asm__(".section .rdata,\"dr\"\n.globl @SYMBOL@\n@SYMBOL@:\n"
+#endif
+@INCBINS@
+#if defined(__ELF__)
+        ".popsection\n");
+#else
+        ".text\n");
+#endif
+// Each file's bytes as one block.
+static const char *const s@SOURCE@b[] = {@FILE_BLOCKS@
+};
+static const unsigned long s@SOURCE@l[] = {@FILE_LENGTHS@
+};)";
+
+// A file's bytes as literals, in blocks of at most 60,000 bytes under MSVC.
+const char SZ_LITERAL[] = R"(static const char @DATA@0[] = ""
 @BYTES@;
 #if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
 static const char *const @DATA@b[] = {@BLOCKS@
@@ -385,17 +454,22 @@ static const unsigned long @DATA@l[] = {@LENGTHS@ 0 };
 static const char *const @DATA@b[] = { @DATA@0 };
 static const unsigned long @DATA@l[] = { sizeof @DATA@0 - 1, 0 };
 #endif
-@VARIANTS@
-const ::coutify::File @DATA@ = {
-    @PATH@,
-#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
-    @BLOCKS_DATA@,
-#else
-    @DATA@0,
-#endif
-    @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, @DATA@b, @DATA@l, "@TYPE@", "@CACHE@"
-};
 )";
+
+// A file's record, of bytes that the assembler reads.
+const char SZ_RECORD[] = R"(
+    { @PATH@, s@SOURCE@d + @OFFSET@, @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, s@SOURCE@b + @K@,
+      s@SOURCE@l + @K2@, "@TYPE@", "@CACHE@" },)";
+
+// A file's record, of bytes in literals.
+const char SZ_RECORD_LITERAL[] = R"(
+    { @PATH@,
+#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
+      @BLOCKS_DATA@,
+#else
+      @DATA@0,
+#endif
+      @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, @DATA@b, @DATA@l, "@TYPE@", "@CACHE@" },)";
 
 // A folder's answer to a request, in its index after Find: the path made
 // clean from the target, then the file, its index page or its folder, the
@@ -605,15 +679,15 @@ static void Serve(::coutify::Response *pResponse, const ::coutify::File *f, cons
     pResponse->body = fSame ? 0 : pSent;
 }
 
-// The first index of the sorted table aszTable, of cb entries, whose path is not below the cb bytes at p and chLast.
-template <class T>
-static ::std::size_t LowerBound(const T *const *aTable, ::std::size_t cTable, const char *(*pfnPath)(const T *),
-                               const char *p, ::std::size_t cb, char chLast)
+// The first index of a sorted table of cTable paths, the path at i being
+// pfnPath(i), whose path is not below the cb bytes at p and chLast.
+static ::std::size_t LowerBound(::std::size_t cTable, const char *(*pfnPath)(::std::size_t), const char *p,
+                                ::std::size_t cb, char chLast)
 {
     ::std::size_t iLow = 0, iHigh = cTable;
     while (iLow < iHigh) {
         ::std::size_t iMid = iLow + (iHigh - iLow) / 2;
-        const unsigned char *sz = reinterpret_cast<const unsigned char *>(pfnPath(aTable[iMid]));
+        const unsigned char *sz = reinterpret_cast<const unsigned char *>(pfnPath(iMid));
         ::std::size_t i = 0;
         while (i < cb && sz[i] == static_cast<unsigned char>(p[i]))
             i++;
@@ -627,13 +701,9 @@ static ::std::size_t LowerBound(const T *const *aTable, ::std::size_t cTable, co
     }
     return iLow;
 }
-static const char *FilePath(const ::coutify::File *f)
+static const char *FolderAt(::std::size_t i)
 {
-    return f->path;
-}
-static const char *FolderPath(const char *sz)
-{
-    return sz;
+    return aszFolders[i];
 }
 
 void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::coutify::File *const **ppEnd)
@@ -645,8 +715,8 @@ void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::co
         cb++;
     while (cb > 0 && path[cb - 1] == '/')
         cb--;
-    *ppBegin = apFiles + (cb == 0 ? 0 : LowerBound(apFiles, cFiles, FilePath, path, cb, '/'));
-    *ppEnd = apFiles + (cb == 0 ? cFiles : LowerBound(apFiles, cFiles, FilePath, path, cb, '/' + 1));
+    *ppBegin = apFiles + (cb == 0 ? 0 : LowerBound(cFiles, PathAt, path, cb, '/'));
+    *ppEnd = apFiles + (cb == 0 ? cFiles : LowerBound(cFiles, PathAt, path, cb, '/' + 1));
 }
 }  // namespace coutify_files
 
@@ -697,8 +767,7 @@ void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::co
         } else {
             f = Find(path, cbPath);
             ::std::size_t cFolders = sizeof coutify_files::aszFolders / sizeof coutify_files::aszFolders[0] - 1;
-            ::std::size_t iFolder = coutify_files::LowerBound(coutify_files::aszFolders, cFolders, coutify_files::FolderPath,
-                                                              path, cbPath, '\0');
+            ::std::size_t iFolder = coutify_files::LowerBound(cFolders, coutify_files::FolderAt, path, cbPath, '\0');
             if (f == 0 && iFolder < cFolders) {
                 ::std::size_t i = 0;
                 const char *sz = coutify_files::aszFolders[iFolder];

@@ -126,6 +126,7 @@ static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot
                 fGood = false;
             } else {
                 pFolder->aFiles[pFolder->cFiles].szPath = szName;
+                pFolder->aFiles[pFolder->cFiles].cbSize = static_cast<long long>(st.st_size);
                 pFolder->aFiles[pFolder->cFiles++].iIdentity = FileIdentity(&st);
             }
         } else {
