@@ -223,31 +223,54 @@ def make_folder(tmp):
     return web
 
 
+# Marks in a build's flags: the folder's bytes as literals (coutify-page
+# folder -l), and its sources in a shared library that the program links.
+LITERALS, SHARED = 'coutify-page -l', 'a shared library'
+
+
 def folder_programs(tmp, web, options, builds):
     """Writes web's files with coutify-page folder and options (-n among them)
-    into tmp/out, and compiles folder_function.cpp with them for each
-    (compiler, flags) of builds; returns the sources and the programs."""
-    out = os.path.join(tmp, 'out', 'web.coutify')
-    p = page_tool('folder', *options, 'site::web', web, out)
-    assert p.returncode == 0, p.stderr.decode()
-    sources = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(int(options[options.index('-n') + 1]))]
+    into tmp/out, and with -l into tmp/out-l, and compiles folder_function.cpp
+    with them for each (compiler, flags) of builds; returns the sources, the
+    assembler's then the literals', and the programs."""
+    made = {}
+    for form, extra in [('out', []), ('out-l', ['-l'])]:
+        out = os.path.join(tmp, form, 'web.coutify')
+        p = page_tool('folder', *extra, *options, 'site::web', web, out)
+        assert p.returncode == 0, p.stderr.decode()
+        made[form] = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(int(options[options.index('-n') + 1]))]
     exes = []
     for i, (cxx, flags) in enumerate(builds):
         exe = os.path.join(tmp, f'program{i}')
-        p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], *flags, '-I', os.path.dirname(out), '-o', exe,
-                            os.path.join(HERE, 'folder_function.cpp'), *sources], capture_output=True, timeout=WAIT)
+        sources = made['out-l' if LITERALS in flags else 'out']
+        flags = [flag for flag in flags if flag not in (LITERALS, SHARED)]
+        compiler = {'g++': GXX, 'clang++': CLANGXX}[cxx]
+        objects = sources
+        if SHARED in builds[i][1]:
+            library = os.path.join(tmp, f'libweb{i}.so')
+            p = subprocess.run([compiler, *flags, '-fPIC', '-shared', '-o', library, *sources], capture_output=True,
+                               timeout=WAIT)
+            assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
+            objects = [library, '-Wl,-rpath,' + tmp]
+        p = subprocess.run([compiler, *flags, '-I', os.path.dirname(sources[0]), '-o', exe,
+                            os.path.join(HERE, 'folder_function.cpp'), *objects], capture_output=True, timeout=WAIT)
         assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
         exes.append(exe)
-    return sources, exes
+    return made['out'] + made['out-l'], exes
 
 
 class Folder(unittest.TestCase):
     """The header, index and sources of `coutify-page folder`, compiled and
-    run: every file listed and printed exactly, found by path, under g++
-    C++98, clang++ C++20, and in MSVC's blocks; clang's -Weverything finds
-    nothing in them."""
+    run: every file listed and printed exactly, found by path, with the bytes
+    read by the assembler and as literals, under g++ C++98, clang++ C++20,
+    with LTO, in a shared library, under the sanitizers, and in MSVC's
+    blocks; clang's -Weverything finds nothing in them."""
     BUILDS = [('g++', ['-std=c++98', *STRICT, '-Wuseless-cast', '-Wunused-macros']), ('clang++', ['-std=c++20', *STRICT]),
-              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS', *STRICT, '-Wuseless-cast', '-Wunused-macros'])]
+              ('g++', ['-std=c++98', LITERALS, *STRICT, '-Wuseless-cast', '-Wunused-macros']),
+              ('clang++', ['-std=c++20', LITERALS, *STRICT]),
+              ('g++', ['-std=c++17', '-O2', '-flto', SHARED]), ('clang++', ['-std=c++17', '-O2', '-flto', '-fuse-ld=lld']),
+              ('clang++', ['-std=c++17', '-fsanitize=address,undefined', '-fno-sanitize-recover=all', SHARED]),
+              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS', LITERALS, *STRICT, '-Wuseless-cast', '-Wunused-macros'])]
 
     @classmethod
     def setUpClass(cls):
@@ -303,12 +326,14 @@ class Folder(unittest.TestCase):
         main = os.path.join(self.tmp.name, 'everything.cpp')
         with open(main, 'w') as f:
             f.write('#include "web.coutify.h"\nint main()\n{\n    return site::web::Print("/Case.txt") ? 0 : 1;\n}\n')
+        half = len(self.sources) // 2
         for std in ['c++98', 'c++11', 'c++20']:
-            with self.subTest(std):
-                p = subprocess.run([CLANGXX, f'-std={std}', '-Weverything', '-Werror', '-I',
-                                    os.path.dirname(self.sources[0]), '-o', os.devnull, main, *self.sources],
-                                   capture_output=True, timeout=WAIT)
-                self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+            for form, sources in [('assembler', self.sources[:half]), ('literals', self.sources[half:])]:
+                with self.subTest(std, form=form):
+                    p = subprocess.run([CLANGXX, f'-std={std}', '-Weverything', '-Werror', '-I',
+                                        os.path.dirname(sources[0]), '-o', os.devnull, main, *sources],
+                                       capture_output=True, timeout=WAIT)
+                    self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
 
 
 def etag(data):
@@ -422,7 +447,7 @@ class Respond(unittest.TestCase):
     and headers against the status, headers and body, under g++ C++98,
     clang++ C++17 and MSVC's blocks."""
     BUILDS = [('g++', ['-std=c++98', *STRICT]), ('clang++', ['-std=c++17', *STRICT]),
-              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS'])]
+              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS', LITERALS])]
 
     @classmethod
     def setUpClass(cls):
@@ -477,7 +502,7 @@ class Together(unittest.TestCase):
             web = make_folder(tmp)
             for namespace, folder in [('site::a', web), ('site::b', os.path.join(web, '.hidden'))]:
                 out = os.path.join(tmp, namespace.split('::')[1] + '.coutify')
-                self.assertEqual(page_tool('folder', namespace, folder, out).returncode, 0)
+                self.assertEqual(page_tool('folder', '-l', namespace, folder, out).returncode, 0)
                 sources += [out + '.index.cpp', out + '.0.cpp']
             with open(os.path.join(tmp, 'one.cpp'), 'w') as f:
                 f.write('#include <iostream>\n#include "site.h"\n#include "fr.h"\n#include "a.coutify.h"\n'
@@ -521,8 +546,8 @@ def run_folder(exe, *args):
 
 # (what, arguments, what the message says): each is refused with status 2.
 REFUSALS = [
-    ('no arguments', [], 'the first argument must be header, source, folder, statements or count'),
-    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source, folder, statements or count'),
+    ('no arguments', [], 'the first argument must be header, source, folder, statements, count or sources'),
+    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source, folder, statements, count or sources'),
     ('an unknown option', ['header', '-x', 'M', 'F', 'out'], 'unknown option'),
     ('-b for a header', ['header', '-b', 'F', 'out'], 'unknown option'),
     ('-x for a page', ['source', '-x', '*.map', 'F', 'page.html', 'out'], 'unknown option'),
