@@ -56,11 +56,16 @@
 # ends in / folders alone; * is any run of bytes but /, ? one byte but /, a
 # **/ at the start or after a / zero or more folders, and a trailing /** all
 # below a folder. The build folder is left out where it lies inside FOLDER.
-# A file edited, added, removed or renamed is picked up by the next build, and
-# an edit recompiles that file's source alone. A FOLDER that a rule makes (an
-# OUTPUT of a custom command, marked GENERATED, or in the build tree) is taken,
-# in 8 sources; a FOLDER of a subfolder's CMakeLists.txt may go to a target of
-# another.
+# The files go into a few sources, 64 files a source as coutify-page counts
+# them at configure time. Under GCC and Clang, for ELF and PE, the assembler
+# reads the bytes from the files themselves (.incbin); with LITERALS, and for
+# every other compiler, they are string literals in the sources, for a
+# distributed build (distcc, icecream) whose remote compilers cannot read the
+# files. A file edited, added, removed or renamed is picked up by the next
+# build, and an edit recompiles that file's source alone. A FOLDER that a
+# rule makes (an OUTPUT of a custom command, marked GENERATED, or in the
+# build tree) is taken, in 8 sources; a FOLDER of a subfolder's
+# CMakeLists.txt may go to a target of another.
 #
 # A cross build cannot run the coutify it builds: it runs COUTIFY_EXECUTABLE
 # and COUTIFY_PAGE_EXECUTABLE, programs for the build machine (the latter
@@ -77,7 +82,7 @@ set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
     "In a cross build: a coutify-page that runs on the build machine (default: beside COUTIFY_EXECUTABLE)")
 
 function(coutify_generate)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY;HIDDEN"
+  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY;HIDDEN;LITERALS"
                         "TARGET;INPUT;OUTPUT;FUNCTION;FOLDER;NAMESPACE;EXPORT_MACRO;EXPORT_HEADER;CHARSET"
                         "EXCLUDE;IMMUTABLE")
   if(arg_UNPARSED_ARGUMENTS)
@@ -91,8 +96,8 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: FOLDER takes the files of a folder, INPUT one page; give one "
                         "of them, FOLDER with NAMESPACE or INPUT with OUTPUT, FUNCTION and BINARY")
   endif()
-  if(NOT arg_FOLDER AND (arg_NAMESPACE OR arg_EXCLUDE OR arg_IMMUTABLE OR arg_CHARSET OR arg_HIDDEN))
-    message(FATAL_ERROR "coutify_generate: NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET and HIDDEN go with FOLDER, for example: "
+  if(NOT arg_FOLDER AND (arg_NAMESPACE OR arg_EXCLUDE OR arg_IMMUTABLE OR arg_CHARSET OR arg_HIDDEN OR arg_LITERALS))
+    message(FATAL_ERROR "coutify_generate: NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN and LITERALS go with FOLDER, for example: "
                         "coutify_generate(TARGET app FOLDER web NAMESPACE site::web)")
   endif()
   if(arg_FOLDER AND NOT arg_NAMESPACE)
@@ -483,10 +488,10 @@ endfunction()
 # The FOLDER part of coutify_generate: one step of coutify-page that writes
 # the folder's header, index and sources, which reruns when any file or
 # folder under it changes, and their place in TARGET; sets out_made to what
-# the step makes. The sources are as many as the files that the folder holds
-# now, EXCLUDE applied, as coutify-page counts them where it can run at
-# configure time: each file keeps a source of its own from one build to the
-# next, so that an edit recompiles that file's bytes alone.
+# the step makes. The sources are as many as coutify-page asks for the files
+# that the folder holds now, EXCLUDE applied, where it can run at configure
+# time: each file keeps its source from one build to the next, so that an
+# edit recompiles that source alone.
 function(_coutify_folder out_made)
   string(REGEX REPLACE "^::" "" function "${arg_NAMESPACE}")
   _coutify_check_name(NAMESPACE "${function}")
@@ -550,6 +555,12 @@ function(_coutify_folder out_made)
   if(arg_CHARSET)
     list(APPEND serving -c "${arg_CHARSET}")
   endif()
+  # The assembler reads the files where GCC or Clang makes ELF or PE objects.
+  set(form "")
+  if(arg_LITERALS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"
+     OR APPLE OR CMAKE_SYSTEM_NAME MATCHES "^(Emscripten|WASI)$")
+    set(form -l)
+  endif()
   # The build folder, and so all that coutify makes, is never embedded.
   string(FIND "${CMAKE_BINARY_DIR}/" "${folder}/" build_inside)
   if(build_inside EQUAL 0 AND NOT CMAKE_BINARY_DIR STREQUAL folder)
@@ -561,7 +572,7 @@ function(_coutify_folder out_made)
   if(generated)
     set(sources 8)  # its files are not there yet
   else()
-    _coutify_count_files("${folder}" "${excludes}" sources)
+    _coutify_count_sources("${folder}" "${excludes};${form}" sources)
   endif()
 
   set(prefix "${page_dir}/${name}.coutify")
@@ -582,18 +593,18 @@ function(_coutify_folder out_made)
   set(outputs "${prefix}.index.cpp" ${names})
 
   get_property(made_from DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}")
-  set(key "${folder};${function};${excludes};${serving};${export}")
+  set(key "${folder};${function};${excludes};${serving};${form};${export}")
   if(made_from AND NOT made_from STREQUAL key)
     list(GET made_from 0 made_from)
     message(FATAL_ERROR "coutify_generate: ${name}.coutify.h is made from ${made_from} already, with another "
-                        "NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN or EXPORT_MACRO; one folder of this name gets one of each")
+                        "NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS or EXPORT_MACRO; one folder of this name gets one of each")
   endif()
   if(NOT made_from)
     set_property(DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}" "${key}")
     add_custom_command(
       OUTPUT "${prefix}.stamp"
       BYPRODUCTS "${header}" ${outputs}
-      COMMAND ${page_tool} folder ${export} ${excludes} ${serving} -n ${sources} -d "${prefix}.d" -s "${prefix}.stamp"
+      COMMAND ${page_tool} folder ${export} ${excludes} ${serving} ${form} -n ${sources} -d "${prefix}.d" -s "${prefix}.stamp"
               "${function}" "${folder}" "${prefix}"
       DEPENDS "${page_tool_file}" ${generated}
       DEPFILE "${prefix}.d"
@@ -606,11 +617,10 @@ function(_coutify_folder out_made)
   set(${out_made} "${prefix}.stamp" PARENT_SCOPE)
 endfunction()
 
-# Sets out to the number of files under folder that the folder step would
-# embed with coutify-page's options excludes: coutify-page counts them where
-# it can run at configure time (an installed one, or COUTIFY_PAGE_EXECUTABLE),
-# else every file counts.
-function(_coutify_count_files folder excludes out)
+# Sets out to the number of sources that the folder step asks for, with
+# coutify-page's options options, where coutify-page can run at configure
+# time (an installed one, or COUTIFY_PAGE_EXECUTABLE), else to 8.
+function(_coutify_count_sources folder options out)
   set(program "")
   if(CMAKE_CROSSCOMPILING)
     _coutify_page_tool(command file)
@@ -624,7 +634,7 @@ function(_coutify_count_files folder excludes out)
     endif()
   endif()
   if(program AND EXISTS "${program}")
-    execute_process(COMMAND "${program}" count ${excludes} "${folder}" RESULT_VARIABLE status
+    execute_process(COMMAND "${program}" sources ${options} "${folder}" RESULT_VARIABLE status
                     OUTPUT_VARIABLE count ERROR_VARIABLE said OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(status EQUAL 1 AND said MATCHES "holds no file")
       message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds no file that EXCLUDE leaves in")
@@ -638,11 +648,10 @@ function(_coutify_count_files folder excludes out)
     endif()
   endif()
   file(GLOB_RECURSE files LIST_DIRECTORIES false "${folder}/*")
-  list(LENGTH files count)
-  if(count EQUAL 0)
+  if(NOT files)
     message(FATAL_ERROR "coutify_generate: FOLDER ${arg_FOLDER} holds no file")
   endif()
-  set(${out} "${count}" PARENT_SCOPE)
+  set(${out} 8 PARENT_SCOPE)
 endfunction()
 
 # Stops configure when the FUNCTION or NAMESPACE name is another page's or

@@ -200,6 +200,10 @@ def each_change_gives_new_bytes(test, top, build, expected):
         ('another NAMESPACE', lambda: None, ('-DNS=site::www',), ('*.draft',)),
         ('other excludes', lambda: None, ('-DEX=*.txt',), ('*.txt',)),
         ('no excludes', lambda: None, ('-DEX=no-such-file',), ()),
+        ('the bytes as literals', lambda: None, ('-DFORM=LITERALS',), ()),
+        ('an edit, as literals', lambda: append(os.path.join(web, 'index.html'), b'<p>yet more</p>\n'), (), ()),
+        ('read by the assembler again', lambda: None, ('-DFORM=',), ()),
+        ('an edit, read by the assembler', lambda: append(os.path.join(web, 'index.html'), b'<p>last</p>\n'), (), ()),
     ]
     for what, change, configure, leave_out in rows:
         with test.subTest(what):
@@ -250,18 +254,20 @@ def every_name_is_tracked(test, top, build, expected):
 
 
 def add_node_modules(top):
-    """Adds a node_modules/ of many files, which the project leaves out."""
-    for i in range(50):
+    """Adds a node_modules/ of many files, which the project leaves out:
+    counted, they would ask for four sources."""
+    for i in range(200):
         os.makedirs(os.path.join(top, 'node_modules', f'pkg{i}'))
         with open(os.path.join(top, 'node_modules', f'pkg{i}', 'index.js'), 'wb') as f:
             f.write(b'module.exports = 0;\n')
 
 
 def sources_for_what_is_embedded(test, top, build, expected):
-    """A source for each file embedded, none for what EXCLUDE leaves out; a
-    build folder inside the FOLDER builds, and what it makes is not embedded."""
+    """The sources that the files embedded ask for, none for what EXCLUDE
+    leaves out; a build folder inside the FOLDER builds, and what it makes is
+    not embedded."""
     made = [f for d, _, files in os.walk(build) for f in files if re.fullmatch(r'folder-layouts\.coutify\.\d+\.cpp', f)]
-    test.assertEqual(len(made), 4, made)
+    test.assertEqual(len(made), 1, made)
     inside = os.path.join(top, 'build')
     sh(CMAKE, '-S', top, '-B', inside, '-DCMAKE_PREFIX_PATH=' + PREFIX, f'-DCMAKE_CXX_FLAGS={build_flags(BUILD)}')
     sh(CMAKE, '--build', inside)
@@ -406,10 +412,10 @@ REFUSALS = [
      'one page in a folder gets one function'),
     ('one folder with two NAMESPACEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE a)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE b)',
-     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN or EXPORT_MACRO'),
+     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS or EXPORT_MACRO'),
     ('one folder with two EXCLUDEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE w)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE w EXCLUDE "*.map")',
-     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN or EXPORT_MACRO'),
+     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS or EXPORT_MACRO'),
     ('the build folder as FOLDER', 'coutify_generate(TARGET app FOLDER ${CMAKE_BINARY_DIR} NAMESPACE w)',
      'is the build folder'),
     ('a FOLDER without a NAMESPACE', 'coutify_generate(TARGET app FOLDER web)', 'needs a NAMESPACE'),
@@ -418,9 +424,9 @@ REFUSALS = [
     ('a 65th EXCLUDE pattern', 'coutify_generate(TARGET app FOLDER web NAMESPACE w EXCLUDE '
      + ' '.join(f'*.{i}' for i in range(65)) + ')', 'EXCLUDE takes at most 64 patterns'),
     ('a NAMESPACE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html NAMESPACE w)',
-     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET and HIDDEN go with FOLDER'),
+     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN and LITERALS go with FOLDER'),
     ('IMMUTABLE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html IMMUTABLE "*.js")',
-     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET and HIDDEN go with FOLDER'),
+     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN and LITERALS go with FOLDER'),
     ('a CHARSET that is no name', 'coutify_generate(TARGET app FOLDER web NAMESPACE w CHARSET "utf 8")',
      'CHARSET utf 8 is no charset'),
     ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'
