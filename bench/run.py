@@ -23,6 +23,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import folder  # noqa: E402  the folder benchmark
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'build', 'bench')
 BUILD = os.path.join(OUT, 'build')
@@ -512,9 +515,8 @@ def pages_section(r):
     return lines
 
 
-# A folder: the same pages through one coutify_generate(... FOLDER ...), with
+# A folder for the serving section: the same pages through one coutify_generate(... FOLDER ...), with
 # a main that finds and writes every page, against the xxd -i site.
-FOLDER_SECTION = ('<!-- folder: made by bench/run.py, or alone by bench/run.py --only folder -->', '<!-- /folder -->')
 FOLDER_PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(site CXX)
 find_package(coutify REQUIRED)
@@ -523,45 +525,6 @@ coutify_generate(TARGET site FOLDER pages NAMESPACE site::pages)
 """
 FOLDER_MAIN = ('#include "pages.coutify.h"\nint main()\n{\n'
                + ''.join(f'    site::pages::Print("/page{i}.html");\n' for i in range(SITE_PAGES)) + '}\n')
-LOOKUP = """// Finds every path of the folder, in a shuffled order, many times: ns per
-// lookup, against a std::map that a server builds at first use.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <map>
-#include <random>
-#include <string>
-#include <vector>
-#include "pages.coutify.h"
-int main()
-{
-    std::vector<std::string> asPaths;
-    for (const coutify::File &file : site::pages::Files())
-        asPaths.push_back("/" + std::string(file.path));
-    std::shuffle(asPaths.begin(), asPaths.end(), std::mt19937(1));
-    const int cRounds = 2000;
-    unsigned long cbAll = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < cRounds; i++)
-        for (const std::string &s : asPaths)
-            cbAll += site::pages::Find(s.c_str())->size;
-    auto found = std::chrono::steady_clock::now();
-    std::map<std::string, const coutify::File *> map;
-    for (const coutify::File &file : site::pages::Files())
-        map["/" + std::string(file.path)] = &file;
-    auto built = std::chrono::steady_clock::now();
-    for (int i = 0; i < cRounds; i++)
-        for (const std::string &s : asPaths)
-            cbAll += map.find(s)->second->size;
-    auto mapped = std::chrono::steady_clock::now();
-    double n = double(cRounds) * double(asPaths.size());
-    std::printf("%.1f %.1f %.1f %lu\\n", std::chrono::duration<double, std::nano>(found - start).count() / n,
-                std::chrono::duration<double, std::micro>(built - found).count(),
-                std::chrono::duration<double, std::nano>(mapped - built).count() / n, cbAll);
-}
-"""
-
-
 def folder_build(work, cxx, project, main, pages, add=True):
     """Seconds for a clean build (median of 3), for the rebuild after an edit
     of one page (median of 5), and, for a folder, for the build after adding
@@ -595,180 +558,6 @@ def folder_build(work, cxx, project, main, pages, add=True):
         sh('cmake', '--build', b, stdout=subprocess.DEVNULL)
     med = lambda t: sorted(t)[len(t) // 2] if t else None
     return med(clean), med(edits), med(adds), b
-
-
-MANY_FOLDER_PROJECT = """cmake_minimum_required(VERSION 3.25)
-project(many CXX)
-find_package(coutify REQUIRED)
-add_executable(many main.cpp)
-coutify_generate(TARGET many FOLDER web NAMESPACE site::web)
-"""
-MANY_FOLDER_MAIN = '#include "web.coutify.h"\nint main()\n{\n    return site::web::Files().size() == 10000 ? 0 : 1;\n}\n'
-MANY_XXD_PROJECT = """cmake_minimum_required(VERSION 3.25)
-project(many CXX)
-add_executable(many main.cpp)
-file(GLOB_RECURSE files RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} web/*)
-foreach(file IN LISTS files)
-  string(MAKE_C_IDENTIFIER "${file}" name)
-  add_custom_command(OUTPUT ${name}.cpp
-                     COMMAND xxd -i ${file} ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp
-                     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} DEPENDS ${file} VERBATIM)
-  target_sources(many PRIVATE ${name}.cpp)
-endforeach()
-"""
-
-
-def many_build(work, many, project, main):
-    """Seconds to configure (median of 3) and to build clean (one run) a
-    project of the 10,000 small files of many, and to rebuild after an edit
-    of one (median of 3)."""
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    shutil.copytree(many, os.path.join(work, 'web'))
-    for name, text in [('CMakeLists.txt', project), ('main.cpp', main)]:
-        with open(os.path.join(work, name), 'w') as f:
-            f.write(text)
-    b = os.path.join(work, 'build')
-    configures = []
-    for _ in range(3):
-        shutil.rmtree(b, ignore_errors=True)
-        configures.append(seconds('cmake', '-S', work, '-B', b, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
-                                  '-DCMAKE_PREFIX_PATH=' + PREFIX))
-    clean = seconds('cmake', '--build', b)
-    edits = []
-    for i in range(3):
-        with open(os.path.join(work, 'web', 'd50', 'f5000.txt'), 'a') as f:
-            f.write(f'edit {i}\n')
-        edits.append(seconds('cmake', '--build', b))
-    med = lambda t: sorted(t)[len(t) // 2]
-    return med(configures), clean, med(edits)
-
-
-def peak_compile(cxx, source, include):
-    """Seconds and peak KiB to compile source at -O2."""
-    start = time.monotonic()
-    p = subprocess.run(['/usr/bin/time', '-v', cxx, '-std=c++17', '-O2', '-I', include, '-c', source, '-o', os.devnull],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600)
-    took = time.monotonic() - start
-    if p.returncode != 0:
-        sys.exit(f'bench: {cxx} fails on {source}:\n{p.stderr[-2000:]}')
-    return took, int(re.search(r'Maximum resident set size \(kbytes\): (\d+)', p.stderr).group(1))
-
-
-def folder_times():
-    """The figures of the folder's section."""
-    pages = os.path.join(OUT, 'site-pages')
-    result = {'bytes': site_pages(pages)}
-    for cxx in COMPILERS:
-        result['site', cxx] = {
-            'folder': folder_build(os.path.join(OUT, f'folder-{cxx}'), cxx, FOLDER_PROJECT, FOLDER_MAIN, pages),
-            'xxd': folder_build(os.path.join(OUT, f'folder-xxd-{cxx}'), cxx, XXD_PROJECT.format(last=SITE_PAGES - 1),
-                                XXD_MAIN, pages, add=False)}
-        b = result['site', cxx]['folder'][3]
-        out = subprocess.run([os.path.join(b, 'site')], capture_output=True, check=True).stdout
-        want = b''.join(open(os.path.join(OUT, f'folder-{cxx}', 'pages', f'page{i}.html'), 'rb').read()
-                        for i in range(SITE_PAGES))
-        if out != want:
-            sys.exit('bench: the folder site does not print its pages')
-        print(f'bench: folder of {SITE_PAGES} pages with {cxx}:', result['site', cxx], flush=True)
-    # Lookups, in a program built with the folder of the g++ site.
-    work = os.path.join(OUT, 'folder-g++')
-    with open(os.path.join(work, 'lookup.cpp'), 'w') as f:
-        f.write(LOOKUP)
-    made = os.path.join(work, 'build', 'coutify-page')
-    sources = [os.path.join(made, n) for n in os.listdir(made) if n.endswith('.cpp')]
-    subprocess.run(['g++', '-std=c++17', '-O2', '-I', made, '-o', os.path.join(work, 'lookup'),
-                    os.path.join(work, 'lookup.cpp'), *sources], check=True)
-    runs = [subprocess.run([os.path.join(work, 'lookup')], capture_output=True, check=True, text=True).stdout.split()
-            for _ in range(5)]
-    result['lookup'] = [sorted(float(r[i]) for r in runs)[2] for i in range(3)]
-    # Big: one file of 100 MB; many: 10,000 files of 200 bytes to 2 KB.
-    big = os.path.join(OUT, 'folder-big', 'web')
-    os.makedirs(big, exist_ok=True)
-    shutil.copyfile(document(100), os.path.join(big, 'big.html'))
-    many = os.path.join(OUT, 'folder-many', 'web')
-    rng = random.Random(10000)
-    for i in range(10000):
-        os.makedirs(os.path.join(many, f'd{i // 100}'), exist_ok=True)
-        with open(os.path.join(many, f'd{i // 100}', f'f{i}.txt'), 'wb') as f:
-            f.write(bytes(rng.getrandbits(7) for _ in range(rng.randint(200, 2000))))
-    result['many', 'folder'] = many_build(os.path.join(OUT, 'many-folder'), many, MANY_FOLDER_PROJECT, MANY_FOLDER_MAIN)
-    result['many', 'xxd'] = many_build(os.path.join(OUT, 'many-xxd'), many, MANY_XXD_PROJECT, 'int main() {}\n')
-    print('bench: 10,000 small files, folder and xxd -i:', result['many', 'folder'], result['many', 'xxd'], flush=True)
-    for name, folder, sources in [('big', big, 1), ('many', many, 10000)]:
-        prefix = os.path.join(os.path.dirname(folder), 'out', 'web.coutify')
-        shutil.rmtree(os.path.dirname(prefix), ignore_errors=True)
-        step = seconds(COUTIFY_PAGE, 'folder', '-n', str(sources), 'site::web', folder, prefix)
-        rss = peak_rss_kib([COUTIFY_PAGE, 'folder', '-n', str(sources), 'site::web', folder, prefix])
-        result[name] = {'step': step, 'rss': rss}
-        for cxx in COMPILERS:
-            if name == 'big':
-                result[name][cxx] = peak_compile(cxx, prefix + '.0.cpp', os.path.dirname(prefix))
-            else:
-                result[name][cxx] = peak_compile(cxx, prefix + '.index.cpp', os.path.dirname(prefix))
-    # The 100 MB file as xxd -i, under a cap: its compile takes minutes and gigabytes.
-    xxd_source = os.path.join(OUT, 'folder-big', 'big.xxd.cpp')
-    sh('sh', '-c', f'cd {big} && xxd -i big.html > {xxd_source}')
-    for cxx in COMPILERS:
-        try:
-            result['big', 'xxd', cxx] = peak_compile(cxx, xxd_source, big) if cxx == 'g++' else None
-        except subprocess.TimeoutExpired:
-            result['big', 'xxd', cxx] = None
-    return result
-
-
-def folder_section(r):
-    """The folder's section of the report, as lines."""
-    ok = lambda f: 'met' if f else '**missed**'
-    lines = ['', '## A folder of files', '',
-             f'The same {SITE_PAGES} pages ({r["bytes"] / 1e6:.1f} MB) as one '
-             '`coutify_generate(TARGET site FOLDER pages NAMESPACE site::pages)`, with a `main` that finds and '
-             'prints every page by its path, against one `xxd -i` source a page and a `main` that writes every '
-             'array. Ninja, Release. A clean build follows configure (median of 3); the rebuild follows an edit '
-             'of one page (median of 5); the added file is a new page, picked up without configure (median of 5).',
-             '', '| compiler | folder, clean | xxd -i, clean | × | folder, rebuild | xxd -i, rebuild | × | '
-             'folder, a page added |', '|---|---:|---:|---:|---:|---:|---:|---:|']
-    for cxx in COMPILERS:
-        (fc, fr, fa, _), (xc, xr, _, _) = r['site', cxx]['folder'], r['site', cxx]['xxd']
-        lines.append(f'| {cxx} | {fc:.2f} s | {xc:.2f} s | {fc / xc:.2f} | {fr:.2f} s | {xr:.2f} s | {fr / xr:.2f} | '
-                     f'{fa:.2f} s |')
-    find, build_map, map_find = r['lookup']
-    lines += ['', f'Lookups: `Find` of every path in a shuffled order, 2,000 rounds, g++ `-O2`: {find:.0f} ns a '
-              f'lookup, from constant data, with nothing to build first. A `std::map` of the same paths takes '
-              f'{build_map:.0f} µs to build at first use and {map_find:.0f} ns a lookup.', '',
-              'Big and many: one page of 100 MB, and 10,000 files of 200 bytes to 2 KB in 100 folders. The step '
-              'is `coutify-page folder`; the compile is of the 100 MB file\'s source, and of the 10,000 files\' '
-              'index, at `-O2`, with its peak memory.', '',
-              '| folder | step | step\'s peak memory | g++ compile | g++ peak | clang++ compile | clang++ peak |',
-              '|---|---:|---:|---:|---:|---:|---:|']
-    for name, label in [('big', 'one file of 100 MB'), ('many', '10,000 small files')]:
-        b = r[name]
-        (gt, gm), (ct, cm) = b['g++'], b['clang++']
-        lines.append(f'| {label} | {b["step"]:.2f} s | {b["rss"] / 1024:.1f} MiB | {gt:.2f} s | {gm / 1024:.0f} MiB | '
-                     f'{ct:.2f} s | {cm / 1024:.0f} MiB |')
-    (mc, mb, me), (nc, nb, ne) = r['many', 'folder'], r['many', 'xxd']
-    lines += ['', 'The 10,000 small files as one folder, against one `xxd -i` source a file in a project that '
-              'globs them; g++, Ninja, Release: configure (median of 3), a clean build, and the rebuild after an '
-              'edit of one file (median of 3).', '',
-              '| | configure | clean build | rebuild |', '|---|---:|---:|---:|',
-              f'| folder | {mc:.2f} s | {mb:.2f} s | {me:.2f} s |', f'| xxd -i | {nc:.2f} s | {nb:.2f} s | {ne:.2f} s |',
-              f'| × | {mc / nc:.2f} | {mb / nb:.2f} | {me / ne:.2f} |']
-    xxd = r['big', 'xxd', 'g++']
-    if xxd:
-        lines += ['', f'The 100 MB page as `xxd -i`: g++ `-O2` takes {xxd[0]:.1f} s and {xxd[1] / 1024:.0f} MiB.']
-    lines += ['', '| measure | target | result | |', '|---|---|---|---|']
-    for cxx in COMPILERS:
-        (fc, fr, fa, _), (xc, xr, _, _) = r['site', cxx]['folder'], r['site', cxx]['xxd']
-        lines.append(f'| folder of {SITE_PAGES} pages, clean build vs xxd -i, {cxx} | aim 1.0× | {fc / xc:.2f}× | '
-                     f'{ok(fc / xc <= 1.0)} |')
-        lines.append(f'| folder, rebuild after an edit vs xxd -i, {cxx} | aim 1.2× | {fr / xr:.2f}× | '
-                     f'{ok(fr / xr <= 1.2)} |')
-        lines.append(f'| folder, build after an added page vs its rebuild, {cxx} | aim 1.5× | {fa / fr:.2f}× | '
-                     f'{ok(fa / fr <= 1.5)} |')
-    lines.append(f'| lookup among {SITE_PAGES} files | about 100 ns | {find:.0f} ns | {ok(find <= 100)} |')
-    lines.append(f'| 10,000 small files, configure and clean build vs xxd -i | aim 1.0× | {mc / nc:.2f}×, {mb / nb:.2f}× '
-                 f'| {ok(mc / nc <= 1.0 and mb / nb <= 1.0)} |')
-    return lines
 
 
 # Serving a folder: Respond's time a request, and the server example's
@@ -838,6 +627,11 @@ def wrk(program, path):
     finally:
         server.stdin.close()
         server.wait(30)
+
+
+def folder_section():
+    """The folder section's lines, from bench/folder.py's figures."""
+    return folder.section(folder.times(OUT, PREFIX, COUTIFY_PAGE, document))
 
 
 def serve_times():
@@ -933,7 +727,7 @@ def main():
     ensure_tools()
     build()
     if only == 'folder':
-        write_section(FOLDER_SECTION, folder_section(folder_times()))
+        write_section(folder.SECTION, folder_section())
         return
     if only == 'serve':
         write_section(SERVE_SECTION, serve_section(serve_times()))
@@ -942,7 +736,7 @@ def main():
     if only == 'pages':
         write_section(PAGES_SECTION, pages_section(site))
         return
-    folder = folder_times()
+    folder_lines = folder_section()
     serve = serve_times()
     check_peers()
     doc = document(25)
@@ -1052,7 +846,7 @@ def main():
         lines.append(f'| FUNCTION form vs the plain include, {cxx}, {n} lines | at least '
                      f'{TARGETS["vs_include"]:.0f}× faster | {more}{r:.0f}× | {ok(r >= TARGETS["vs_include"])} |')
     lines += ['', PAGES_SECTION[0]] + pages_section(site) + [PAGES_SECTION[1]]
-    lines += ['', FOLDER_SECTION[0]] + folder_section(folder) + [FOLDER_SECTION[1]]
+    lines += ['', folder.SECTION[0]] + folder_lines + [folder.SECTION[1]]
     lines += ['', SERVE_SECTION[0]] + serve_section(serve) + [SERVE_SECTION[1]]
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):

@@ -590,7 +590,7 @@ function(_coutify_folder out_made)
     endif()
   endforeach()
   string(SUBSTRING "${names}" 1 -1 names)
-  set(outputs "${prefix}.index.cpp" ${names})
+  set(outputs "${prefix}.index.cpp" "${prefix}.respond.cpp" ${names})
 
   get_property(made_from DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}")
   set(key "${folder};${function};${excludes};${serving};${form};${export}")

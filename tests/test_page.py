@@ -238,7 +238,8 @@ def folder_programs(tmp, web, options, builds):
         out = os.path.join(tmp, form, 'web.coutify')
         p = page_tool('folder', *extra, *options, 'site::web', web, out)
         assert p.returncode == 0, p.stderr.decode()
-        made[form] = [out + '.index.cpp'] + [f'{out}.{i}.cpp' for i in range(int(options[options.index('-n') + 1]))]
+        made[form] = [out + '.index.cpp', out + '.respond.cpp'] + [f'{out}.{i}.cpp'
+                                                                   for i in range(int(options[options.index('-n') + 1]))]
     exes = []
     for i, (cxx, flags) in enumerate(builds):
         exe = os.path.join(tmp, f'program{i}')
@@ -503,7 +504,7 @@ class Together(unittest.TestCase):
             for namespace, folder in [('site::a', web), ('site::b', os.path.join(web, '.hidden'))]:
                 out = os.path.join(tmp, namespace.split('::')[1] + '.coutify')
                 self.assertEqual(page_tool('folder', '-l', namespace, folder, out).returncode, 0)
-                sources += [out + '.index.cpp', out + '.0.cpp']
+                sources += [out + '.index.cpp', out + '.respond.cpp', out + '.0.cpp']
             with open(os.path.join(tmp, 'one.cpp'), 'w') as f:
                 f.write('#include <iostream>\n#include "site.h"\n#include "fr.h"\n#include "a.coutify.h"\n'
                         '#include "b.coutify.h"\nvoid Two();\nint main()\n{\n    site::PrintPage();\n'

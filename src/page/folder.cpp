@@ -193,23 +193,40 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
             PutRecordAddress(pOut, pFolder, i);
             PutSz(pOut, ",");
         }
-    } else if (IsSlot(pName, cb, "PATH_MEMBERS") || IsSlot(pName, cb, "PATH_STARTS")) {
-        bool fMembers = IsSlot(pName, cb, "PATH_MEMBERS");
-        for (int i = 0; i < pFolder->cFiles; i++) {
-            PutSz(pOut, fMembers || i % 4 == 0 ? "\n    " : " ");
-            PutSz(pOut, fMembers ? "char p" : "offsetof(Paths, p");
-            PutNumber(pOut, static_cast<unsigned long long>(i));
-            if (fMembers) {
-                PutSz(pOut, "[");
-                PutNumber(pOut, strlen(pFolder->aFiles[i].szPath) + 1);
+    } else if (IsSlot(pName, cb, "PATH_MEMBERS") || IsSlot(pName, cb, "PATHS") || IsSlot(pName, cb, "PATH_STARTS")) {
+        // The paths, each with its NUL, in runs of at most one of MSVC's blocks, a member of Paths a run.
+        bool fMembers = IsSlot(pName, cb, "PATH_MEMBERS"), fStarts = IsSlot(pName, cb, "PATH_STARTS");
+        int iRun = 0;
+        long cbRun = 0;
+        for (int i = 0; i <= pFolder->cFiles; i++) {
+            long cbPath = i < pFolder->cFiles ? static_cast<long>(strlen(pFolder->aFiles[i].szPath)) + 1 : 0;
+            if (i == pFolder->cFiles || cbRun + cbPath >= MSVC_BLOCK) {
+                if (fMembers) {
+                    PutSz(pOut, "\n    char a");
+                    PutNumber(pOut, static_cast<unsigned long long>(iRun));
+                    PutSz(pOut, "[");
+                    PutNumber(pOut, static_cast<unsigned long long>(cbRun + 1));
+                    PutSz(pOut, "];");
+                } else if (!fStarts) {
+                    PutSz(pOut, ",");
+                }
+                iRun++;
+                cbRun = 0;
             }
-            PutSz(pOut, fMembers ? "];" : "),");
-        }
-    } else if (IsSlot(pName, cb, "PATHS")) {
-        for (int i = 0; i < pFolder->cFiles; i++) {
-            PutSz(pOut, "\n    ");
-            PutLiteral(pOut, pFolder->aFiles[i].szPath, static_cast<int>(strlen(pFolder->aFiles[i].szPath)));
-            PutSz(pOut, ",");
+            if (i == pFolder->cFiles)
+                break;
+            if (fStarts) {
+                PutSz(pOut, i % 4 == 0 ? "\n    " : " ");
+                PutSz(pOut, "offsetof(Paths, a");
+                PutNumber(pOut, static_cast<unsigned long long>(iRun));
+                PutSz(pOut, ") + ");
+                PutNumber(pOut, static_cast<unsigned long long>(cbRun));
+                PutSz(pOut, ",");
+            } else if (!fMembers) {
+                PutSz(pOut, "\n    ");
+                PutLiteral(pOut, pFolder->aFiles[i].szPath, static_cast<int>(cbPath));
+            }
+            cbRun += cbPath;
         }
     } else if (IsSlot(pName, cb, "PATH_LENGTHS")) {
         for (int i = 0; i < pFolder->cFiles; i++)
@@ -334,8 +351,6 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         }
     } else if (IsSlot(pName, cb, "CACHE")) {
         PutSz(pOut, IsImmutable(pArgs, pFolder, szPath) ? "public, max-age=31536000, immutable" : "no-cache");
-    } else if (IsSlot(pName, cb, "RESPOND")) {
-        PutTemplate(pOut, SZ_RESPOND, FillFolder, pFill);
     } else if (IsSlot(pName, cb, "FOLDERS") || IsSlot(pName, cb, "LOCATIONS")) {
         PutFolders(pOut, pFolder, IsSlot(pName, cb, "LOCATIONS"));
     } else if (IsSlot(pName, cb, "MAX_PATH")) {
@@ -483,12 +498,13 @@ int WriteFolder(const Args *pArgs)
     static Folder folder;
     static Stamp before, made;
     static Slots slots;
-    char szHeader[PATH_LEN], szIndex[PATH_LEN], szName[PATH_LEN], szRealFolder[PATH_LEN] = "";
+    char szHeader[PATH_LEN], szIndex[PATH_LEN], szRespond[PATH_LEN], szName[PATH_LEN], szRealFolder[PATH_LEN] = "";
     char szDepfileStart[2 * PATH_LEN + 2];
     if (!FindFiles(&folder, pArgs))
         return 1;
     OutputName(pArgs, ".h", szHeader);
     OutputName(pArgs, ".index.cpp", szIndex);
+    OutputName(pArgs, ".respond.cpp", szRespond);
     const char *szStamp = pArgs->szStamp, *szDepfile = pArgs->szDepfile;
     // The depfile's target: the stamp, or else the header.
     const char *szTarget = szStamp != nullptr ? szStamp : szHeader;
@@ -504,7 +520,8 @@ int WriteFolder(const Args *pArgs)
     }
 
     // None is written until all may be.
-    for (const char *sz : { static_cast<const char *>(szHeader), static_cast<const char *>(szIndex), szDepfile, szStamp }) {
+    for (const char *sz : { static_cast<const char *>(szHeader), static_cast<const char *>(szIndex),
+                            static_cast<const char *>(szRespond), szDepfile, szStamp }) {
         const char *szProblem = sz != nullptr ? FolderOutputProblem(pArgs, szRealFolder, sz,
                                                                     sz == szDepfile ? szDepfileStart : SZ_MADE_BY)
                                               : nullptr;
@@ -546,7 +563,8 @@ int WriteFolder(const Args *pArgs)
     fill.pSlots = &slots;
     fill.iSource = -1;
     MakeSlots(&folder, &slots);
-    if (!WriteOutput(szHeader, &fill, SZ_FOLDER_HEADER, fKeepSame) || !WriteOutput(szIndex, &fill, SZ_FOLDER_INDEX, fKeepSame))
+    if (!WriteOutput(szHeader, &fill, SZ_FOLDER_HEADER, fKeepSame) || !WriteOutput(szIndex, &fill, SZ_FOLDER_INDEX, fKeepSame)
+        || !WriteOutput(szRespond, &fill, SZ_FOLDER_RESPOND, fKeepSame))
         return 1;
     for (long i = 0; i < pArgs->cSources; i++) {
         if (made.aiSelves[i] != 0)

@@ -130,7 +130,7 @@ extern const char SZ_FORM_CHECK[];
 extern const char SZ_INCBINS[];
 extern const char SZ_LITERAL[];
 extern const char SZ_STAMP[];
-extern const char SZ_RESPOND[];
+extern const char SZ_FOLDER_RESPOND[];
 extern const char SZ_STATEMENTS[];
 
 // names.cpp: writes to stderr why szName, a FUNCTION or NAMESPACE (fScoped)

@@ -303,8 +303,8 @@ extern @EXPORT@const unsigned long cFiles;
 const ::coutify::File *const apFiles[] = {@TABLE@
 };
 const unsigned long cFiles = sizeof apFiles / sizeof apFiles[0];
-// Their paths again, each with its NUL, side by side here for the lookup;
-// where each starts, and its length.
+// Their paths again, each with its NUL, side by side here for the lookup, in
+// runs that MSVC takes; where each starts, and its length.
 static const struct Paths {@PATH_MEMBERS@
 } paths = {@PATHS@
 };
@@ -348,8 +348,6 @@ static unsigned int Hash(const char *p, ::std::size_t cb)
 
 @EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
 @EXPORT@const ::coutify::File *Find(const char *path);
-@EXPORT@::coutify::Response Respond(const char *target, const char *acceptEncoding, const char *ifNoneMatch);
-
 const ::coutify::File *Find(const char *path, ::std::size_t length)
 {
     if (length > 0 && path[0] == '/') {
@@ -379,7 +377,6 @@ const ::coutify::File *Find(const char *path)
         length++;
     return Find(path, length);
 }
-@RESPOND@
 @CLOSE@
 #if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
 #pragma GCC visibility pop
@@ -471,12 +468,32 @@ const char SZ_RECORD_LITERAL[] = R"(
 #endif
       @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, @DATA@b, @DATA@l, "@TYPE@", "@CACHE@" },)";
 
-// A folder's answer to a request, in its index after Find: the path made
-// clean from the target, then the file, its index page or its folder, the
-// representation that the client accepts, and 304 where it has it already.
-// @FOLDERS@ lists the folders' paths and @LOCATIONS@ their URLs with a '/',
-// percent-encoded; @MAX_PATH@ is the longest path a request can find.
-const char SZ_RESPOND[] = R"(namespace coutify_files {
+// A folder's answer to a request, in a source of its own, which its folders
+// alone change and which compiles beside the index: the path made clean from
+// the target, then the file, its index page or its folder, the
+// representation that the client accepts, and 304 where it has it already;
+// and the files under a folder. @FOLDERS@ lists the folders' paths and
+// @LOCATIONS@ their URLs with a '/', percent-encoded; @MAX_PATH@ is the
+// longest path a request can find.
+const char SZ_FOLDER_RESPOND[] = R"(@MADE_BY@the answers to requests for the files of @FUNCTION@.
+// Like the files, it carries no license of coutify's.
+// NOLINTBEGIN
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wunused-macros"
+#pragma GCC diagnostic ignored "-Wzero-as-null-pointer-constant"
+#endif
+#include <cstddef>
+@FILE_TYPE@
+@INCLUDE@
+#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
+#pragma GCC visibility push(default)
+#endif
+@OPEN@
+@EXPORT@const ::coutify::File *Find(const char *path, ::std::size_t length);
+@EXPORT@::coutify::Response Respond(const char *target, const char *acceptEncoding, const char *ifNoneMatch);
+namespace coutify_files {
+extern @EXPORT@const ::coutify::File *const apFiles[];
+extern @EXPORT@const unsigned long cFiles;
 extern @EXPORT@void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::coutify::File *const **ppEnd);
 // The folders, sorted by path, and where a request for each without its '/' is sent.
 static const char *const aszFolders[] = {@FOLDERS@ 0 };
@@ -701,6 +718,10 @@ static ::std::size_t LowerBound(::std::size_t cTable, const char *(*pfnPath)(::s
     }
     return iLow;
 }
+static const char *FileAt(::std::size_t i)
+{
+    return apFiles[i]->path;
+}
 static const char *FolderAt(::std::size_t i)
 {
     return aszFolders[i];
@@ -715,8 +736,8 @@ void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::co
         cb++;
     while (cb > 0 && path[cb - 1] == '/')
         cb--;
-    *ppBegin = apFiles + (cb == 0 ? 0 : LowerBound(cFiles, PathAt, path, cb, '/'));
-    *ppEnd = apFiles + (cb == 0 ? cFiles : LowerBound(cFiles, PathAt, path, cb, '/' + 1));
+    *ppBegin = apFiles + (cb == 0 ? 0 : LowerBound(cFiles, FileAt, path, cb, '/'));
+    *ppEnd = apFiles + (cb == 0 ? cFiles : LowerBound(cFiles, FileAt, path, cb, '/' + 1));
 }
 }  // namespace coutify_files
 
@@ -800,6 +821,11 @@ void Bounds(const char *path, const ::coutify::File *const **ppBegin, const ::co
     response.headers[i].name = 0;
     return response;
 }
+@CLOSE@
+#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
+#pragma GCC visibility pop
+#endif
+// NOLINTEND
 )";
 
 // A folder step's stamp: what each source was made from, and the source as
