@@ -92,7 +92,14 @@ static int ByString(const void *pA, const void *pB)
 }
 #endif
 
-void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
+// Orders two hashes.
+static int ByValue(const void *pA, const void *pB)
+{
+    unsigned long long iA = *static_cast<const unsigned long long *>(pA), iB = *static_cast<const unsigned long long *>(pB);
+    return iA < iB ? -1 : iA > iB ? 1 : 0;
+}
+
+void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore)
 {
     int cEntries = pFolder->cFiles + pFolder->cFolders;
     for (int i = 0; i < cEntries; i++)
@@ -116,9 +123,28 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
         struct timeval atv[2] = { { 1, 0 }, { 1, 0 } };
         (void)utimes(szPath, atv);
     }
+    // Where the step before left a stamp and the symlinks' folder, with a
+    // symlink for every file into this FOLDER, the files that it names have
+    // theirs, and those of files gone since lead to "gone": only the files
+    // that came, and the folders, are looked at.
+    bool fTrusted = fd < 0 && errno == EEXIST && pBefore->cSources > 0 && pBefore->fAllAliased
+                    && pBefore->iAliased == HashSz(HASH_START, szRealFolder);
+    static unsigned long long aiNow[FILES_MAX];
+    for (int i = 0; i < pFolder->cFiles; i++)
+        aiNow[i] = Hash(HASH_START, pFolder->aFiles[i].szPath, strlen(pFolder->aFiles[i].szPath));
+    int cKept = 0;
     for (int i = 0; i < cEntries; i++) {
-        EntryPath(pArgs, pFolder, i, szPath);
+        if (fTrusted && i < pFolder->cFiles
+            && bsearch(&aiNow[i], pBefore->aiFiles, static_cast<size_t>(pBefore->cFiles), sizeof aiNow[0], ByValue) != nullptr) {
+            pFolder->afAliased[i] = true;
+            cKept++;
+            continue;
+        }
         AliasPath(pArgs, pFolder, i, szAlias);
+        (void)snprintf(achNames[cNames], sizeof achNames[cNames], "%s", strrchr(szAlias, '/') + 1);
+        apszNames[cNames] = achNames[cNames];
+        cNames++;
+        EntryPath(pArgs, pFolder, i, szPath);
         if (snprintf(szTarget, sizeof szTarget, "%s%s", szRealFolder, szPath + strlen(pArgs->szPage)) >= PATH_LEN)
             continue;
         // Made anew only where it is missing or leads elsewhere.
@@ -127,17 +153,29 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
         if (!fGood && cb >= 0)
             (void)unlink(szAlias);
         pFolder->afAliased[i] = fGood || symlink(szTarget, szAlias) == 0;
-        (void)snprintf(achNames[cNames], sizeof achNames[cNames], "%s", strrchr(szAlias, '/') + 1);
-        apszNames[cNames] = achNames[cNames];
-        cNames++;
+    }
+    if (fTrusted && cKept < pBefore->cFiles) {
+        // The stamp's files that are gone.
+        qsort(aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByValue);
+        for (int i = 0; i < pBefore->cFiles; i++) {
+            if (bsearch(&pBefore->aiFiles[i], aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByValue) != nullptr)
+                continue;
+            (void)snprintf(szAlias, sizeof szAlias, "%s/f%016llx", szAliases, pBefore->aiFiles[i]);
+            if (unlink(szAlias) == 0)
+                (void)symlink("gone", szAlias);
+        }
     }
     // The aliases of entries that are gone lead to "gone"; nothing else is touched.
+    if (fTrusted && pBefore->iFolders == FoldersHash(pFolder))
+        return;  // no folder gone, and the files are done
     DIR *pDir = opendir(szAliases);
     if (pDir == nullptr)
         return;
     qsort(apszNames, static_cast<size_t>(cNames), sizeof apszNames[0], ByString);
     for (struct dirent *pEntry; (pEntry = readdir(pDir)) != nullptr;) {
         const char *szName = pEntry->d_name;
+        if (fTrusted && szName[0] == 'f')
+            continue;  // done above
         (void)snprintf(szAlias, sizeof szAlias, "%s/%s", szAliases, szName);
         ssize_t cb = IsAliasName(szName) ? readlink(szAlias, szLink, sizeof szLink - 1) : -1;
         if (cb >= 0 && !(cb == 4 && memcmp(szLink, "gone", 4) == 0)
@@ -150,6 +188,14 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder)
     (void)pArgs;
     (void)szRealFolder;
 #endif
+}
+
+unsigned long long FoldersHash(const Folder *pFolder)
+{
+    unsigned long long iHash = 0;
+    for (int i = 0; i < pFolder->cFolders; i++)
+        iHash += HashSz(HASH_START, pFolder->apszFolder[i]);  // in any order, as they were found
+    return iHash;
 }
 
 bool IsDepfileNameable(const char *szPath)

@@ -68,13 +68,33 @@ static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder,
         const FileFound *pFile = &pFolder->aFiles[pFolder->aiBySource[i]];
         iHash = Hash(HashSz(iHash, pFile->szPath), &pFile->iIdentity, sizeof pFile->iIdentity);
         // Where its variants' records stand.
-        for (const char *szExtension : { ".gz", ".br" }) {
-            int iVariant = FindFile(pFolder, pFile->szPath, szExtension);
+        for (int iVariant : { pFolder->aiKin[pFolder->aiBySource[i]][0], pFolder->aiKin[pFolder->aiBySource[i]][1] }) {
             int aiWhere[2] = { iVariant >= 0 ? pFolder->aiSource[iVariant] : -1, iVariant >= 0 ? pFolder->aiPosition[iVariant] : -1 };
             iHash = Hash(iHash, aiWhere, sizeof aiWhere);
         }
     }
     return iHash;
+}
+
+// A hash of what the header, index, answers and depfile are made from: this
+// coutify-page's version and templates, the arguments, and the files' paths
+// and places, and the folders' paths.
+static unsigned long long BesideInputs(const Args *pArgs, const Folder *pFolder, const char *szRealFolder)
+{
+    unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
+    for (const char *sz : { SZ_FOLDER_HEADER, SZ_FOLDER_INDEX, SZ_FOLDER_RESPOND, SZ_FILE_TYPE, SZ_FILE_LIST, SZ_PRINTER,
+                            SZ_MADE_BY, pArgs->szFunction, pArgs->szMacro != nullptr ? pArgs->szMacro : "",
+                            pArgs->szInclude != nullptr ? pArgs->szInclude : "", pArgs->szPage, szRealFolder,
+                            pArgs->szDepfile != nullptr ? pArgs->szDepfile : "", pArgs->szStamp != nullptr ? pArgs->szStamp : "" })
+        // cppcheck-suppress useStlAlgorithm
+        iHash = HashSz(iHash, sz);
+    iHash = Hash(iHash, &pArgs->cSources, sizeof pArgs->cSources);
+    for (int i = 0; i < pFolder->cFiles; i++) {
+        int aiWhere[2] = { pFolder->aiSource[i], pFolder->aiPosition[i] };
+        iHash = Hash(HashSz(iHash, pFolder->aFiles[i].szPath), aiWhere, sizeof aiWhere);
+    }
+    unsigned long long iFolders = FoldersHash(pFolder);
+    return Hash(iHash, &iFolders, sizeof iFolders);
 }
 
 // The identity of the file at szPath, or 0 where there is none.
@@ -295,8 +315,8 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         for (long j = 0; j < pArgs->cSources; j++) {
             bool fNamed = false;
             for (int i = iFirst; !fNamed && j != pFill->iSource && i < iEnd; i++)
-                for (const char *szExtension : { ".gz", ".br" }) {
-                    int iVariant = FindFile(pFolder, pFolder->aFiles[pFolder->aiBySource[i]].szPath, szExtension);
+                for (int k = 0; k < 2; k++) {
+                    int iVariant = pFolder->aiKin[pFolder->aiBySource[i]][k];
                     fNamed = fNamed || (iVariant >= 0 && pFolder->aiSource[iVariant] == j);
                 }
             if (fNamed) {
@@ -335,7 +355,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
     } else if (IsSlot(pName, cb, "MIME")) {
         PutSz(pOut, Mime(szPath));
     } else if (IsSlot(pName, cb, "GZIP") || IsSlot(pName, cb, "BROTLI")) {
-        int iVariant = FindFile(pFolder, szPath, IsSlot(pName, cb, "GZIP") ? ".gz" : ".br");
+        int iVariant = pFolder->aiKin[pFill->iFile][IsSlot(pName, cb, "GZIP") ? 0 : 1];
         if (iVariant < 0)
             PutSz(pOut, "0");
         else
@@ -562,10 +582,27 @@ int WriteFolder(const Args *pArgs)
     fill.szRealFolder = szRealFolder;
     fill.pSlots = &slots;
     fill.iSource = -1;
-    MakeSlots(&folder, &slots);
-    if (!WriteOutput(szHeader, &fill, SZ_FOLDER_HEADER, fKeepSame) || !WriteOutput(szIndex, &fill, SZ_FOLDER_INDEX, fKeepSame)
-        || !WriteOutput(szRespond, &fill, SZ_FOLDER_RESPOND, fKeepSame))
-        return 1;
+    // The header, index and answers, where the stamp does not say they are as they would be made.
+    unsigned long long iBeside = BesideInputs(pArgs, &folder, szRealFolder);
+    const char *aszBeside[OUTPUTS_BESIDE] = { szHeader, szIndex, szRespond, szDepfile };
+    const char *aszTemplates[OUTPUTS_BESIDE - 1] = { SZ_FOLDER_HEADER, SZ_FOLDER_INDEX, SZ_FOLDER_RESPOND };
+    for (long k = 0; k < OUTPUTS_BESIDE; k++) {
+        long j = pArgs->cSources + k;
+        made.aiInputs[j] = Hash(iBeside, &k, sizeof k);
+        made.aiSelves[j] = 0;
+        if (k == OUTPUTS_BESIDE - 1)
+            break;  // the depfile, once its symlinks are made
+        if (before.cSources > 0 && before.aiInputs[j] == made.aiInputs[j] && PathIdentity(aszBeside[k]) == before.aiSelves[j]
+            && before.aiSelves[j] != 0) {
+            made.aiSelves[j] = before.aiSelves[j];
+            continue;
+        }
+        if (k == 1)
+            MakeSlots(&folder, &slots);
+        if (!WriteOutput(aszBeside[k], &fill, aszTemplates[k], fKeepSame))
+            return 1;
+        made.aiSelves[j] = PathIdentity(aszBeside[k]);
+    }
     for (long i = 0; i < pArgs->cSources; i++) {
         if (made.aiSelves[i] != 0)
             continue;
@@ -576,8 +613,16 @@ int WriteFolder(const Args *pArgs)
         made.aiSelves[i] = PathIdentity(szName);
     }
     if (szDepfile != nullptr) {
+        // The symlinks change: a stamp left from before cannot vouch for them while they do.
+        if (szStamp != nullptr)
+            (void)unlink(szStamp);
+        MakeAliases(pArgs, &folder, szRealFolder, &before);
+        made.iAliased = HashSz(HASH_START, szRealFolder);
+        made.iFolders = FoldersHash(&folder);
+        made.fAllAliased = true;
+        for (int i = 0; i < folder.cFiles; i++)
+            made.fAllAliased = made.fAllAliased && folder.afAliased[i];
         // FOLDER's own entry, the last resort of every file, must stand in the depfile.
-        MakeAliases(pArgs, &folder, szRealFolder);
         if (!folder.afAliased[folder.cFiles] && !IsDepfileNameable(pArgs->szPage)) {
             (void)fprintf(stderr, "coutify-page: the depfile cannot name the FOLDER %s, so the build would not see "
                                   "its files change; move it to a path of letters, digits, bytes over 0x7F, "
@@ -585,8 +630,17 @@ int WriteFolder(const Args *pArgs)
             return 2;
         }
     }
-    if (szDepfile != nullptr && !WriteOutput(szDepfile, &fill, nullptr, fKeepSame))
-        return 1;
+    if (szDepfile != nullptr) {
+        // It names a symlink, or the file itself, for each file and folder.
+        long j = pArgs->cSources + OUTPUTS_BESIDE - 1;
+        for (int i = 0; i < folder.cFiles + folder.cFolders; i++)
+            made.aiInputs[j] = Hash(made.aiInputs[j], &folder.afAliased[i], sizeof folder.afAliased[i]);
+        bool fKept = before.cSources > 0 && before.aiInputs[j] == made.aiInputs[j] && before.aiSelves[j] != 0
+                     && PathIdentity(szDepfile) == before.aiSelves[j];
+        if (!fKept && !WriteOutput(szDepfile, &fill, nullptr, fKeepSame))
+            return 1;
+        made.aiSelves[j] = PathIdentity(szDepfile);
+    }
     if (szStamp != nullptr && !WriteOutput(szStamp, &fill, SZ_STAMP, false))
         return 1;
     return 0;

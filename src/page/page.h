@@ -159,6 +159,7 @@ struct Folder {
     int cFiles;
     const char *apszFolder[FILES_MAX];  // each folder's path ("" for FOLDER)
     int cFolders;
+    int aiKin[FILES_MAX][3];            // each file's x.gz, x.br and, for those, x: the index in aFiles, or -1
     int aiSource[FILES_MAX];            // the source each file goes to
     bool afAliased[2 * FILES_MAX];      // each file, then each folder, that a symlink names in the depfile
     int aiBySource[FILES_MAX];          // indexes into aFiles, sorted by source, then path
@@ -178,15 +179,26 @@ unsigned long long FileIdentity(const struct stat *pst);
 
 // sources.cpp: which of a folder's sources each file goes to, kept from one
 // step to the next in the stamp, which also says what each source was made from.
+const int OUTPUTS_BESIDE = 4;  // the header, index, answers and depfile, which follow the sources in the stamp
 struct Stamp {
     long cSources;  // 0 where there is no stamp of ours, or it is of another number of sources
-    unsigned long long aiInputs[FILES_MAX];  // a hash of what each source was made from
-    unsigned long long aiSelves[FILES_MAX];  // the identity of the source as it was made
+    unsigned long long aiInputs[FILES_MAX + OUTPUTS_BESIDE];  // a hash of what each output was made from
+    unsigned long long aiSelves[FILES_MAX + OUTPUTS_BESIDE];  // the identity of the output as it was made
+    // The depfile's symlinks: a hash of the FOLDER they lead into, whether
+    // each file had one, and of the folders; then the hash of each file's path, sorted.
+    unsigned long long iAliased;
+    bool fAllAliased;
+    unsigned long long iFolders;  // a hash of the folders' paths
+
+    unsigned long long aiFiles[FILES_MAX];
+    int cFiles;
 };
 // Reads the stamp szStamp, which may be null, into pStamp, and places each
-// file in a source: where the stamp placed it, else in one of its own.
+// file in a source: where the stamp placed it, else beside its kin or in the
+// source that holds least.
 void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp);
-// Adds the lines of the stamp: each source's inputs and identity, then each file's source.
+// Adds the lines of the stamp: each source's inputs and identity, the
+// symlinks' folder, then each file's source.
 void PutStampLines(Output *pOut, const Folder *pFolder, const Stamp *pStamp);
 // How many sources a folder's files want: FILES_PER_SOURCE files a source, and of literals BYTES_PER_SOURCE bytes.
 long SourcesWanted(const Folder *pFolder, bool fLiterals);
@@ -210,7 +222,11 @@ bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart);
 bool IsDepfileNameable(const char *szPath);
 // Makes the symlinks that name in the depfile the files and folders it
 // cannot name, and removes those of its own that stand for none; szRealFolder is FOLDER resolved.
-void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder);
+// The files of the stamp pBefore had theirs already where it says so, and
+// where its folders are these, no symlink of a folder is gone.
+void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore);
+// A hash of the folder's folders' paths, in any order.
+unsigned long long FoldersHash(const Folder *pFolder);
 
 // page.cpp and folder.cpp: what each command writes; they return the exit
 // status, with a message where it is not 0.

@@ -3,7 +3,10 @@
 // or a removed file changes the sources of those files alone; a new file
 // goes beside its kin (x, x.gz and x.br), else to the source that holds
 // least, in files and bytes. The stamp's lines:
-//   S <inputs> <identity>   a source, in order: what it was made from, and the source as made
+//   S <inputs> <identity>   a source, in order, then the header, index, answers and depfile: what it
+//                           was made from, and the output as made
+//   A <folder hash> <0 or 1> <folders>  the folder the depfile's symlinks lead into, 1 where every file has
+//                           one, and a hash of the folders' paths
 //   F <source> <path hash>  a file and its source
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,13 @@ struct Hashed {
 static int ByHash(const void *pA, const void *pB)
 {
     unsigned long long iA = static_cast<const Hashed *>(pA)->iHash, iB = static_cast<const Hashed *>(pB)->iHash;
+    return iA < iB ? -1 : iA > iB ? 1 : 0;
+}
+
+// Orders two hashes.
+static int ByValue(const void *pA, const void *pB)
+{
+    unsigned long long iA = *static_cast<const unsigned long long *>(pA), iB = *static_cast<const unsigned long long *>(pB);
     return iA < iB ? -1 : iA > iB ? 1 : 0;
 }
 
@@ -49,15 +59,22 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
             fGood = strncmp(achLine, SZ_MADE_BY, strlen(SZ_MADE_BY)) == 0 && achLine[cb - 1] == '\n';
             continue;
         }
-        bool fSource = cLines <= cSources;
+        bool fSource = cLines <= cSources + OUTPUTS_BESIDE, fAliases = cLines == cSources + OUTPUTS_BESIDE + 1;
         char *pEnd = achLine + 1;
         unsigned long long iA = strtoull(pEnd, &pEnd, 16), iB = strtoull(pEnd, &pEnd, 16);
-        fGood = achLine[0] == (fSource ? 'S' : 'F') && achLine[1] == ' ' && *pEnd == '\n'
-                && (fSource || iA < static_cast<unsigned long long>(cSources));
+        unsigned long long iC = fAliases ? strtoull(pEnd, &pEnd, 16) : 0;
+        fGood = achLine[0] == (fSource ? 'S' : fAliases ? 'A' : 'F') && achLine[1] == ' ' && *pEnd == '\n'
+                && (fSource || fAliases || iA < static_cast<unsigned long long>(cSources))
+                && (fSource || fAliases || pStamp->cFiles < FILES_MAX);
         if (fGood && fSource) {
             pStamp->aiInputs[cLines - 1] = iA;
             pStamp->aiSelves[cLines - 1] = iB;
+        } else if (fGood && fAliases) {
+            pStamp->iAliased = iA;
+            pStamp->fAllAliased = iB == 1;
+            pStamp->iFolders = iC;
         } else if (fGood) {
+            pStamp->aiFiles[pStamp->cFiles++] = iB;
             Hashed key = { iB, 0 };
             const Hashed *pFound = static_cast<const Hashed *>(
                 bsearch(&key, aByHash, static_cast<size_t>(pFolder->cFiles), sizeof aByHash[0], ByHash));
@@ -66,7 +83,8 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
         }
     }
     (void)close(fd);
-    return fGood && input.iState == IN_ENDED && cLines > cSources;
+    qsort(pStamp->aiFiles, static_cast<size_t>(pStamp->cFiles), sizeof pStamp->aiFiles[0], ByValue);
+    return fGood && input.iState == IN_ENDED && cLines > cSources + OUTPUTS_BESIDE + 1;
 }
 
 // What the file i weighs in its source: a compile's work for a record, and its bytes.
@@ -78,15 +96,7 @@ static long long Load(const Folder *pFolder, int i)
 // The source of the file i's kin, x.gz and x.br to x and x to them, or -1 where none has one.
 static long Kin(const Folder *pFolder, int i)
 {
-    char szBase[PATH_LEN];
-    const char *sz = pFolder->aFiles[i].szPath;
-    size_t cb = strlen(sz);
-    int aiKin[3] = { FindFile(pFolder, sz, ".gz"), FindFile(pFolder, sz, ".br"), -1 };
-    if (cb > 3 && (strcmp(sz + cb - 3, ".gz") == 0 || strcmp(sz + cb - 3, ".br") == 0)) {
-        (void)snprintf(szBase, sizeof szBase, "%.*s", static_cast<int>(cb - 3), sz);
-        aiKin[2] = FindFile(pFolder, szBase, "");
-    }
-    for (int iKin : aiKin)
+    for (int iKin : pFolder->aiKin[i])
         if (iKin >= 0 && pFolder->aiSource[iKin] >= 0)
             return pFolder->aiSource[iKin];
     return -1;
@@ -108,6 +118,7 @@ void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp)
     long cSources = pArgs->cSources > 0 ? pArgs->cSources : 1;
     for (int i = 0; i < pFolder->cFiles; i++)
         pFolder->aiSource[i] = -1;
+    pStamp->cFiles = 0;
     pStamp->cSources = ReadStamp(pArgs->szStamp, cSources, pFolder, pStamp) ? cSources : 0;
     for (int i = 0; pStamp->cSources == 0 && i < pFolder->cFiles; i++)
         pFolder->aiSource[i] = -1;
@@ -151,13 +162,18 @@ void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp)
 
 void PutStampLines(Output *pOut, const Folder *pFolder, const Stamp *pStamp)
 {
-    for (long i = 0; i < pStamp->cSources; i++) {
+    for (long i = 0; i < pStamp->cSources + OUTPUTS_BESIDE; i++) {
         PutSz(pOut, "S ");
         PutNumber(pOut, pStamp->aiInputs[i], 16);
         PutSz(pOut, " ");
         PutNumber(pOut, pStamp->aiSelves[i], 16);
         PutSz(pOut, "\n");
     }
+    PutSz(pOut, "A ");
+    PutNumber(pOut, pStamp->iAliased, 16);
+    PutSz(pOut, pStamp->fAllAliased ? " 1 " : " 0 ");
+    PutNumber(pOut, pStamp->iFolders, 16);
+    PutSz(pOut, "\n");
     for (int i = 0; i < pFolder->cFiles; i++) {
         const char *sz = pFolder->aFiles[i].szPath;
         PutSz(pOut, "F ");

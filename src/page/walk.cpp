@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "page.h"
@@ -79,10 +80,16 @@ static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot
             fGood = false;
             break;
         }
-        (void)snprintf(szPath + cbPath, static_cast<size_t>(PATH_LEN) - cbPath, "/%s", pEntry->d_name);
+        szPath[cbPath] = '/';
+        memcpy(szPath + cbPath + 1, pEntry->d_name, strlen(pEntry->d_name) + 1);
         const char *szRel = szPath + cbRoot + 1;
         struct stat st;
-        int iStat = stat(szPath, &st) == 0 ? 0 : errno;  // a symlink is followed
+        // A symlink is followed; where it can be, from the folder open, not along the whole path again.
+#ifdef _WIN32
+        int iStat = stat(szPath, &st) == 0 ? 0 : errno;
+#else
+        int iStat = fstatat(dirfd(pDir), pEntry->d_name, &st, 0) == 0 ? 0 : errno;
+#endif
         // Hidden files and folders are left out but with -a, and for .well-known/ at the top.
         bool fHidden = pEntry->d_name[0] == '.' && !pArgs->fHidden
                        && !(strcmp(szRel, ".well-known") == 0 && iStat == 0 && S_ISDIR(st.st_mode));
@@ -169,5 +176,23 @@ bool FindFiles(Folder *pFolder, const Args *pArgs)
         return false;
     }
     qsort(pFolder->aFiles, static_cast<size_t>(pFolder->cFiles), sizeof pFolder->aFiles[0], ByPath);
+    // Each x.gz and x.br beside its x, and the other way round.
+    char szBase[PATH_LEN];
+    for (int i = 0; i < pFolder->cFiles; i++)
+        pFolder->aiKin[i][0] = pFolder->aiKin[i][1] = pFolder->aiKin[i][2] = -1;
+    for (int i = 0; i < pFolder->cFiles; i++) {
+        const char *sz = pFolder->aFiles[i].szPath;
+        size_t cb = strlen(sz);
+        int iKind = cb > 3 && strcmp(sz + cb - 3, ".gz") == 0 ? 0 : cb > 3 && strcmp(sz + cb - 3, ".br") == 0 ? 1 : -1;
+        if (iKind < 0)
+            continue;
+        memcpy(szBase, sz, cb - 3);
+        szBase[cb - 3] = '\0';
+        int iBase = FindFile(pFolder, szBase, "");
+        if (iBase >= 0) {
+            pFolder->aiKin[iBase][iKind] = i;
+            pFolder->aiKin[i][2] = iBase;
+        }
+    }
     return true;
 }
