@@ -30,19 +30,17 @@ SECTION = ('<!-- folder: made by bench/run.py, or alone by bench/run.py --only f
 KINDS = [('html', 250), ('js', 250), ('css', 80), ('png', 250), ('svg', 120), ('ttf', 50)]
 ROOTS = ['/usr/share', '/usr/lib/python3', '/usr/lib/node_modules']
 
-# The site's main, the same for all: every file looked up by its path, as a router does, and its size summed.
-COUTIFY_MAIN = """#include <cstdio>
-#include "web.coutify.h"
+# The site's main, the same for all: every file looked up by its path and
+# written to std::cout, as a site's router serves them all.
+COUTIFY_MAIN = """#include "web.coutify.h"
 int main()
 {
-    unsigned long cb = 0;
     for (const coutify::File &file : site::web::Files())
-        cb += site::web::Find(file.path)->size;
-    std::printf("%lu\\n", cb);
+        site::web::Print(file.path);
 }
 """
 TABLE_MAIN = """#include <algorithm>
-#include <cstdio>
+#include <iostream>
 #include <string_view>
 struct Entry {
     std::string_view path;
@@ -59,10 +57,10 @@ static const Entry *Find(std::string_view path)
 }
 int main()
 {
-    unsigned long cb = 0;
-    for (unsigned long i = 0; i < cEntries; i++)
-        cb += *Find(aEntries[i].path)->size;
-    std::printf("%lu\\n", cb);
+    for (unsigned long i = 0; i < cEntries; i++) {
+        const Entry *p = Find(aEntries[i].path);
+        std::cout.write(p->data, *p->size).flush();
+    }
 }
 """
 COUTIFY_PROJECT = """cmake_minimum_required(VERSION 3.25)
@@ -125,6 +123,7 @@ int main(int argc, char **argv)
     using Clock = std::chrono::steady_clock;
     if (argc == 3) {
         std::string_view path = argv[2];
+        (void)Clock::now();  // the clock's own first call is slow
         auto start = Clock::now();
         bool fFound = std::strcmp(argv[1], "first") == 0 ? site::web::Find(path) != nullptr : TableFind(path) != nullptr;
         auto end = Clock::now();
@@ -284,7 +283,7 @@ def measure(work, peer, web, cxx, prefix, edited, cleans=3, edits=5):
             f.write(b'\n')
         changes.append(timed('cmake', '--build', b, '-j4')[0])
     total = sum(os.path.getsize(os.path.join(d, n)) for d, _, files in os.walk(os.path.join(work, 'web')) for n in files)
-    printed = int(subprocess.run([os.path.join(b, 'site')], capture_output=True, check=True, text=True).stdout)
+    printed = len(subprocess.run([os.path.join(b, 'site')], capture_output=True, check=True).stdout)
     if printed != total:
         sys.exit(f'bench: the {peer} site reads {printed} bytes of {total}')
     med = statistics.median

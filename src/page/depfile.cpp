@@ -118,6 +118,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
     // What the alias of an entry that is gone leads to: a file of long ago,
     // so that a build tool that still names the alias sees no change.
     int fd = open(szPath, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    bool fNew = fd >= 0;  // a new folder: no symlink to look at
     if (fd >= 0) {
         (void)close(fd);
         struct timeval atv[2] = { { 1, 0 }, { 1, 0 } };
@@ -148,7 +149,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         if (snprintf(szTarget, sizeof szTarget, "%s%s", szRealFolder, szPath + strlen(pArgs->szPage)) >= PATH_LEN)
             continue;
         // Made anew only where it is missing or leads elsewhere.
-        ssize_t cb = readlink(szAlias, szLink, sizeof szLink - 1);
+        ssize_t cb = fNew ? -1 : readlink(szAlias, szLink, sizeof szLink - 1);
         bool fGood = cb >= 0 && static_cast<size_t>(cb) == strlen(szTarget) && memcmp(szLink, szTarget, static_cast<size_t>(cb)) == 0;
         if (!fGood && cb >= 0)
             (void)unlink(szAlias);
@@ -166,7 +167,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         }
     }
     // The aliases of entries that are gone lead to "gone"; nothing else is touched.
-    if (fTrusted && pBefore->iFolders == FoldersHash(pFolder))
+    if (fNew || (fTrusted && pBefore->iFolders == FoldersHash(pFolder)))
         return;  // no folder gone, and the files are done
     DIR *pDir = opendir(szAliases);
     if (pDir == nullptr)
