@@ -20,7 +20,7 @@ import unittest
 import zipfile
 
 from compare import difference
-from files import folder_files
+from files import folder_files, listing
 from model import printed
 
 SOURCE = BUILD = CMAKE = CPACK = ''
@@ -506,6 +506,41 @@ class Windows(unittest.TestCase):
             with open(os.path.join(case, 'expected', 'app.exe'), 'rb') as f:
                 want = f.read().replace(b'\n', b'\r\n')
             self.assertIsNone(difference(sh('wine', os.path.join(b, 'app.exe'), cwd=b).stdout, want))
+
+    def test_a_folder_in_both_forms_under_wine(self):
+        # The assembler's form and the literals, made by the native
+        # coutify-page, and the literals made by coutify-page.exe, which
+        # must be the same bytes; each form built by MinGW and run by Wine.
+        files = {'index.html': b'<p>home</p>\n', 'index.html.gz': b'gz', 'docs/a b.txt': b'x\r\ny\n',
+                 'big.bin': bytes(range(256)) * 300, 'empty.txt': b''}
+        native = os.path.join(os.path.dirname(os.environ['COUTIFY_NATIVE']), 'coutify-page')
+        with tempfile.TemporaryDirectory() as tmp:
+            web = os.path.join(tmp, 'web')
+            for name, data in files.items():
+                os.makedirs(os.path.dirname(os.path.join(web, name)), exist_ok=True)
+                with open(os.path.join(web, name), 'wb') as f:
+                    f.write(data)
+            made = {}
+            for form, tool, options in [('assembler', [native], []), ('literals', [native], ['-l']),
+                                        ('literals.exe', ['wine', os.path.join(BUILD, 'coutify-page.exe')], ['-l'])]:
+                out = os.path.join(tmp, form, 'web.coutify')
+                os.makedirs(os.path.dirname(out))
+                sh(*tool, 'folder', *options, '-n', '2', 'site::web', web, out)
+                made[form] = {n: open(os.path.join(tmp, form, n), 'rb').read() for n in sorted(os.listdir(os.path.dirname(out)))}
+            self.assertEqual(made['literals.exe'], made['literals'])
+            for form in ['assembler', 'literals']:
+                with self.subTest(form):
+                    folder = os.path.join(tmp, form)
+                    exe = os.path.join(folder, 'folder.exe')
+                    sh('i686-w64-mingw32-g++', '-std=c++17', '-O2', '-static', '-I', folder, '-o', exe,
+                       os.path.join(SOURCE, 'tests', 'folder_function.cpp'),
+                       *[os.path.join(folder, n) for n in made[form] if n.endswith('.cpp')])
+                    # Windows' std::cout writes each line feed as CR LF.
+                    run = lambda *args: sh('wine', exe, *args).stdout.replace(b'\r\n', b'\n')
+                    self.assertIsNone(difference(run('list'), listing(web, leave_out=())))
+                    for name, data in files.items():
+                        printed_bytes = run('print', name).rsplit(b'\nwrites:', 1)[0]
+                        self.assertIsNone(difference(printed_bytes, data), name)
 
     def test_zip_holds_a_32_bit_console_program(self):
         with tempfile.TemporaryDirectory() as tmp:

@@ -131,12 +131,13 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
     bool fTrusted = fd < 0 && errno == EEXIST && pBefore->cSources > 0 && pBefore->fAllAliased
                     && pBefore->iAliased == HashSz(HASH_START, szRealFolder);
     static unsigned long long aiNow[FILES_MAX];
-    for (int i = 0; i < pFolder->cFiles; i++)
+    for (int i = 0; !(fTrusted && pBefore->fSameFiles) && i < pFolder->cFiles; i++)
         aiNow[i] = Hash(HASH_START, pFolder->aFiles[i].szPath, strlen(pFolder->aFiles[i].szPath));
     int cKept = 0;
     for (int i = 0; i < cEntries; i++) {
         if (fTrusted && i < pFolder->cFiles
-            && bsearch(&aiNow[i], pBefore->aiFiles, static_cast<size_t>(pBefore->cFiles), sizeof aiNow[0], ByValue) != nullptr) {
+            && (pBefore->fSameFiles
+                || bsearch(&aiNow[i], pBefore->aiFiles, static_cast<size_t>(pBefore->cFiles), sizeof aiNow[0], ByValue) != nullptr)) {
             pFolder->afAliased[i] = true;
             cKept++;
             continue;

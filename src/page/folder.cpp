@@ -276,9 +276,8 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         pFill->iFile = -1;
         if (!pOut->fFailed && !pArgs->fLiterals)
             PutTemplate(pOut, SZ_INCBINS, FillFolder, pFill);
-    } else if (IsSlot(pName, cb, "INCBINS") || IsSlot(pName, cb, "FILE_BLOCKS") || IsSlot(pName, cb, "FILE_LENGTHS")) {
-        bool fIncbins = IsSlot(pName, cb, "INCBINS"), fBlocks = IsSlot(pName, cb, "FILE_BLOCKS");
-        unsigned long long cbOffset = 0;
+    } else if (IsSlot(pName, cb, "INCBINS") || IsSlot(pName, cb, "FILE_LENGTHS")) {
+        bool fIncbins = IsSlot(pName, cb, "INCBINS");
         for (int i = iFirst; i < iEnd; i++) {
             int iFile = pFolder->aiBySource[i];
             unsigned long long cbFile = pFolder->acbRead[iFile];
@@ -297,18 +296,9 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
                 PutSz(pOut, ".byte 0\\n\"");
             } else {
                 PutSz(pOut, "\n    ");
-                if (fBlocks) {
-                    PutSz(pOut, "s");
-                    PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
-                    PutSz(pOut, "d + ");
-                    PutNumber(pOut, cbOffset);
-                } else {
-                    PutNumber(pOut, cbFile);
-                    PutSz(pOut, "UL, 0");
-                }
-                PutSz(pOut, ",");
+                PutNumber(pOut, cbFile);
+                PutSz(pOut, "UL, 0,");
             }
-            cbOffset += cbFile + 1;
         }
     } else if (IsSlot(pName, cb, "OTHERS")) {
         // The other sources that hold these files' variants.

@@ -77,12 +77,15 @@ void PutSz(Output *pOut, const char *sz)
 
 void PutNumber(Output *pOut, unsigned long long i, int iDigits)
 {
-    char szNum[32];
-    if (iDigits > 0)
-        (void)snprintf(szNum, sizeof szNum, "%0*llx", iDigits, i);
-    else
-        (void)snprintf(szNum, sizeof szNum, "%llu", i);
-    PutSz(pOut, szNum);
+    // From the right, as many a file writes: no printf.
+    char achNum[32];
+    int iAt = static_cast<int>(sizeof achNum);
+    unsigned iBase = iDigits > 0 ? 16 : 10;
+    do {
+        achNum[--iAt] = "0123456789abcdef"[i % iBase];
+        i /= iBase;
+    } while (i > 0 || static_cast<int>(sizeof achNum) - iAt < iDigits);
+    Put(pOut, achNum + iAt, static_cast<int>(sizeof achNum) - iAt);
 }
 
 void PutLiteral(Output *pOut, const char *p, int cb)

@@ -190,8 +190,9 @@ struct Stamp {
     bool fAllAliased;
     unsigned long long iFolders;  // a hash of the folders' paths
 
-    unsigned long long aiFiles[FILES_MAX];
+    unsigned long long aiFiles[FILES_MAX];  // sorted, but where fSameFiles
     int cFiles;
+    bool fSameFiles;  // its files are the folder's, in the same order
 };
 // Reads the stamp szStamp, which may be null, into pStamp, and places each
 // file in a source: where the stamp placed it, else beside its kin or in the

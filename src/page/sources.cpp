@@ -27,6 +27,21 @@ static int ByHash(const void *pA, const void *pB)
     return iA < iB ? -1 : iA > iB ? 1 : 0;
 }
 
+// Reads a space, if any, and a hex number at *pp, and moves *pp past them.
+static unsigned long long ReadHex(const char **pp)
+{
+    const char *p = *pp + (**pp == ' ' ? 1 : 0);
+    unsigned long long i = 0;
+    for (;; p++) {
+        int iDigit = *p >= '0' && *p <= '9' ? *p - '0' : *p >= 'a' && *p <= 'f' ? *p - 'a' + 10 : -1;
+        if (iDigit < 0)
+            break;
+        i = i * 16 + static_cast<unsigned long long>(iDigit);
+    }
+    *pp = p;
+    return i;
+}
+
 // Orders two hashes.
 static int ByValue(const void *pA, const void *pB)
 {
@@ -49,7 +64,9 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
         aByHash[i].iHash = Hash(HASH_START, sz, strlen(sz));
         aByHash[i].iFile = i;
     }
-    qsort(aByHash, static_cast<size_t>(pFolder->cFiles), sizeof aByHash[0], ByHash);
+    // The files' lines come in the files' order: while they are the same
+    // files, each line is its file's; after the first that is not, a search.
+    bool fInOrder = true;
     OpenInput(&input, fd, true);
     long cLines = 0;
     bool fGood = true;
@@ -60,9 +77,9 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
             continue;
         }
         bool fSource = cLines <= cSources + OUTPUTS_BESIDE, fAliases = cLines == cSources + OUTPUTS_BESIDE + 1;
-        char *pEnd = achLine + 1;
-        unsigned long long iA = strtoull(pEnd, &pEnd, 16), iB = strtoull(pEnd, &pEnd, 16);
-        unsigned long long iC = fAliases ? strtoull(pEnd, &pEnd, 16) : 0;
+        const char *pEnd = achLine + 1;
+        unsigned long long iA = ReadHex(&pEnd), iB = ReadHex(&pEnd);
+        unsigned long long iC = fAliases ? ReadHex(&pEnd) : 0;
         fGood = achLine[0] == (fSource ? 'S' : fAliases ? 'A' : 'F') && achLine[1] == ' ' && *pEnd == '\n'
                 && (fSource || fAliases || iA < static_cast<unsigned long long>(cSources))
                 && (fSource || fAliases || pStamp->cFiles < FILES_MAX);
@@ -74,7 +91,15 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
             pStamp->fAllAliased = iB == 1;
             pStamp->iFolders = iC;
         } else if (fGood) {
+            int iLine = pStamp->cFiles;
             pStamp->aiFiles[pStamp->cFiles++] = iB;
+            if (fInOrder && iLine < pFolder->cFiles && aByHash[iLine].iHash == iB) {
+                pFolder->aiSource[iLine] = static_cast<int>(iA);
+                continue;
+            }
+            if (fInOrder)
+                qsort(aByHash, static_cast<size_t>(pFolder->cFiles), sizeof aByHash[0], ByHash);
+            fInOrder = false;
             Hashed key = { iB, 0 };
             const Hashed *pFound = static_cast<const Hashed *>(
                 bsearch(&key, aByHash, static_cast<size_t>(pFolder->cFiles), sizeof aByHash[0], ByHash));
@@ -83,7 +108,9 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
         }
     }
     (void)close(fd);
-    qsort(pStamp->aiFiles, static_cast<size_t>(pStamp->cFiles), sizeof pStamp->aiFiles[0], ByValue);
+    pStamp->fSameFiles = fInOrder && pStamp->cFiles == pFolder->cFiles;
+    if (!pStamp->fSameFiles)
+        qsort(pStamp->aiFiles, static_cast<size_t>(pStamp->cFiles), sizeof pStamp->aiFiles[0], ByValue);
     return fGood && input.iState == IN_ENDED && cLines > cSources + OUTPUTS_BESIDE + 1;
 }
 

@@ -434,9 +434,7 @@ __asm__(".section .rdata,\"dr\"\n.globl @SYMBOL@\n@SYMBOL@:\n"
 #else
         ".text\n");
 #endif
-// Each file's bytes as one block.
-static const char *const s@SOURCE@b[] = {@FILE_BLOCKS@
-};
+// Each file's bytes as one block: its record's data is the block, these the lengths.
 static const unsigned long s@SOURCE@l[] = {@FILE_LENGTHS@
 };)";
 
@@ -455,7 +453,7 @@ static const unsigned long @DATA@l[] = { sizeof @DATA@0 - 1, 0 };
 
 // A file's record, of bytes that the assembler reads.
 const char SZ_RECORD[] = R"(
-    { @PATH@, s@SOURCE@d + @OFFSET@, @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, s@SOURCE@b + @K@,
+    { @PATH@, s@SOURCE@d + @OFFSET@, @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, &s@SOURCE@[@K@].data,
       s@SOURCE@l + @K2@, "@TYPE@", "@CACHE@" },)";
 
 // A file's record, of bytes in literals.
