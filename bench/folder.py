@@ -386,7 +386,8 @@ def section(r):
     kinds = ', '.join(f'{count} .{kind}' for kind, count in KINDS)
     lines = ['', '## A folder of files', '',
              f'{r["real_files"]} real files of this machine ({mb:.1f} MB: {kinds}, picked evenly from `/usr`), '
-             'embedded whole in a program whose `main` looks every file up by its path and sums the sizes. '
+             'embedded whole in a program whose `main` looks every file up by its path and writes it to '
+             '`std::cout`, as a site serves them all. '
              '`coutify_generate(... FOLDER ...)` with the bytes read by the assembler (the default) and as '
              '`LITERALS`; `xxd -i`, a source a file and a sorted `{std::string_view, data, size}` table searched '
              'with `std::lower_bound`; incbin, one source of `.incbin` directives with the same table. Ninja '

@@ -526,7 +526,10 @@ class Windows(unittest.TestCase):
                 out = os.path.join(tmp, form, 'web.coutify')
                 os.makedirs(os.path.dirname(out))
                 sh(*tool, 'folder', *options, '-n', '2', 'site::web', web, out)
-                made[form] = {n: open(os.path.join(tmp, form, n), 'rb').read() for n in sorted(os.listdir(os.path.dirname(out)))}
+                made[form] = {}
+                for name in sorted(os.listdir(os.path.dirname(out))):
+                    with open(os.path.join(tmp, form, name), 'rb') as f:
+                        made[form][name] = f.read()
             self.assertEqual(made['literals.exe'], made['literals'])
             for form in ['assembler', 'literals']:
                 with self.subTest(form):

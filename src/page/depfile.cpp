@@ -85,19 +85,19 @@ static bool IsAliasName(const char *sz)
     return (sz[0] == 'f' || sz[0] == 'd') && strlen(sz) == 17 && strspn(sz + 1, "0123456789abcdef") == 16;
 }
 
-// Orders two C strings.
-static int ByString(const void *pA, const void *pB)
-{
-    return strcmp(*static_cast<const char *const *>(pA), *static_cast<const char *const *>(pB));
-}
-#endif
-
 // Orders two hashes.
 static int ByValue(const void *pA, const void *pB)
 {
     unsigned long long iA = *static_cast<const unsigned long long *>(pA), iB = *static_cast<const unsigned long long *>(pB);
     return iA < iB ? -1 : iA > iB ? 1 : 0;
 }
+
+// Orders two C strings.
+static int ByString(const void *pA, const void *pB)
+{
+    return strcmp(*static_cast<const char *const *>(pA), *static_cast<const char *const *>(pB));
+}
+#endif
 
 void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore)
 {
@@ -189,6 +189,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
 #else
     (void)pArgs;
     (void)szRealFolder;
+    (void)pBefore;
 #endif
 }
 

@@ -9,7 +9,8 @@
 unsigned int PathHash(const char *p, size_t cb, unsigned int iSeed)
 {
     const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
-    uint32_t iHash = iSeed ^ static_cast<uint32_t>(cb);
+    uint32_t iHash = cb & 0xFFFFFFFFU;  // as the index's: its low 32 bits
+    iHash ^= iSeed;
     size_t i = 0;
     for (; i + 4 <= cb; i += 4) {
         iHash ^= static_cast<uint32_t>(pb[i]) | (static_cast<uint32_t>(pb[i + 1]) << 8)

@@ -328,7 +328,8 @@ static const char *PathAt(::std::size_t i)
 static unsigned int Hash(const char *p, ::std::size_t cb)
 {
     const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
-    unsigned int iHash = SEED ^ static_cast<unsigned int>(cb);
+    unsigned int iHash = cb & 0xFFFFFFFFU;  // its low 32 bits, in any width of size_t
+    iHash ^= SEED;
     ::std::size_t i = 0;
     for (; i + 4 <= cb; i += 4) {
         iHash ^= static_cast<unsigned int>(pb[i]) | (static_cast<unsigned int>(pb[i + 1]) << 8)
