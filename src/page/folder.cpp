@@ -158,14 +158,6 @@ static void PutFolders(Output *pOut, const Folder *pFolder, bool fLocations)
 // message, when it could not be read.
 static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals);
 
-// Adds n, then a ',' and a space or, every iPerLine, a line feed and an indent.
-static void PutListed(Output *pOut, unsigned long long n, int i, int iPerLine)
-{
-    PutSz(pOut, i % iPerLine == 0 ? "\n    " : " ");
-    PutNumber(pOut, n);
-    PutSz(pOut, ",");
-}
-
 // Adds the address of the record of the file i: its source's array and its place in it.
 static void PutRecordAddress(Output *pOut, const Folder *pFolder, int i)
 {
@@ -225,7 +217,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
                     PutSz(pOut, "\n    char a");
                     PutNumber(pOut, static_cast<unsigned long long>(iRun));
                     PutSz(pOut, "[");
-                    PutNumber(pOut, static_cast<unsigned long long>(cbRun + 1));
+                    PutNumber(pOut, static_cast<unsigned long long>(cbRun) + 1);
                     PutSz(pOut, "];");
                 } else if (!fStarts) {
                     PutSz(pOut, ",");
@@ -249,11 +241,17 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
             cbRun += cbPath;
         }
     } else if (IsSlot(pName, cb, "PATH_LENGTHS")) {
-        for (int i = 0; i < pFolder->cFiles; i++)
-            PutListed(pOut, strlen(pFolder->aFiles[i].szPath), i, 16);
+        for (int i = 0; i < pFolder->cFiles; i++) {
+            PutSz(pOut, i % 16 == 0 ? "\n    " : " ");
+            PutNumber(pOut, strlen(pFolder->aFiles[i].szPath));
+            PutSz(pOut, ",");
+        }
     } else if (IsSlot(pName, cb, "SLOTS")) {
-        for (int i = 0; i < 1 << pFill->pSlots->cBits; i++)
-            PutListed(pOut, pFill->pSlots->aiSlot[i], i, 16);
+        for (int i = 0; i < 1 << pFill->pSlots->cBits; i++) {
+            PutSz(pOut, i % 16 == 0 ? "\n    " : " ");
+            PutNumber(pOut, pFill->pSlots->aiSlot[i]);
+            PutSz(pOut, ",");
+        }
     } else if (IsSlot(pName, cb, "SLOT_TYPE")) {
         PutSz(pOut, pFolder->cFiles < 65535 ? "unsigned short" : "unsigned int");
     } else if (IsSlot(pName, cb, "SEED")) {
@@ -619,8 +617,6 @@ int WriteFolder(const Args *pArgs)
                                   "space and + , / _ . ~ { } @ ! -\n", pArgs->szPage);
             return 2;
         }
-    }
-    if (szDepfile != nullptr) {
         // It names a symlink, or the file itself, for each file and folder.
         long j = pArgs->cSources + OUTPUTS_BESIDE - 1;
         for (int i = 0; i < folder.cFiles + folder.cFolders; i++)

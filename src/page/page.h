@@ -211,7 +211,7 @@ struct Slots {
     unsigned int iSeed;
 };
 // A hash of the cb bytes at p, four at a time, as the index's Hash.
-unsigned int PathHash(const char *p, size_t cb, unsigned int iSeed);
+unsigned int PathHash(unsigned int iSeed, const char *p, size_t cb);
 // Fills pSlots with the files of pFolder, with a seed that keeps the chains short.
 void MakeSlots(const Folder *pFolder, Slots *pSlots);
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include "page.h"
 
-unsigned int PathHash(const char *p, size_t cb, unsigned int iSeed)
+unsigned int PathHash(unsigned int iSeed, const char *p, size_t cb)
 {
     const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
     uint32_t iHash = cb & 0xFFFFFFFFU;  // as the index's: its low 32 bits
@@ -36,7 +36,7 @@ static long long Fill(const Folder *pFolder, Slots *pSlots, unsigned int iSeed)
     pSlots->iSeed = iSeed;
     for (int i = 0; i < pFolder->cFiles; i++) {
         const char *sz = pFolder->aFiles[i].szPath;
-        unsigned int iSlot = PathHash(sz, strlen(sz), iSeed) >> (32 - pSlots->cBits);
+        unsigned int iSlot = PathHash(iSeed, sz, strlen(sz)) >> (32 - pSlots->cBits);
         for (cLooks++; pSlots->aiSlot[iSlot] != 0; iSlot = (iSlot + 1) & iMask)
             cLooks++;
         pSlots->aiSlot[iSlot] = static_cast<unsigned int>(i) + 1;

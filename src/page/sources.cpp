@@ -123,10 +123,11 @@ static long long Load(const Folder *pFolder, int i)
 // The source of the file i's kin, x.gz and x.br to x and x to them, or -1 where none has one.
 static long Kin(const Folder *pFolder, int i)
 {
+    long iSource = -1;
     for (int iKin : pFolder->aiKin[i])
-        if (iKin >= 0 && pFolder->aiSource[iKin] >= 0)
-            return pFolder->aiSource[iKin];
-    return -1;
+        // cppcheck-suppress useStlAlgorithm
+        iSource = iSource < 0 && iKin >= 0 ? pFolder->aiSource[iKin] : iSource;
+    return iSource;
 }
 
 long SourcesWanted(const Folder *pFolder, bool fLiterals)

@@ -183,7 +183,7 @@ bool FindFiles(Folder *pFolder, const Args *pArgs)
     for (int i = 0; i < pFolder->cFiles; i++) {
         const char *sz = pFolder->aFiles[i].szPath;
         size_t cb = strlen(sz);
-        int iKind = cb > 3 && strcmp(sz + cb - 3, ".gz") == 0 ? 0 : cb > 3 && strcmp(sz + cb - 3, ".br") == 0 ? 1 : -1;
+        int iKind = cb <= 3 ? -1 : strcmp(sz + cb - 3, ".gz") == 0 ? 0 : strcmp(sz + cb - 3, ".br") == 0 ? 1 : -1;
         if (iKind < 0)
             continue;
         memcpy(szBase, sz, cb - 3);
