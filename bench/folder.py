@@ -262,7 +262,7 @@ def timed(*args):
     return wall, after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
 
 
-def measure(work, peer, web, cxx, prefix, edited, cleans=3, edits=5):
+def measure(work, peer, web, cxx, prefix, edited, cleans=5, edits=7):
     """Configure, clean build (wall and CPU), no-op build, one-byte edit and
     binary size of peer's project over web, each a median; checks that the
     program reads every byte."""
@@ -343,7 +343,9 @@ def times(out, prefix, coutify_page, document):
     edited = listed(real)[len(listed(real)) // 2]
     for cxx in COMPILERS:
         for peer in PEERS:
-            r['real', cxx, peer] = measure(os.path.join(out, f'real-{peer}-{cxx}'), peer, real, cxx, prefix, edited)
+            # xxd's clean build takes a while: fewer of them.
+            r['real', cxx, peer] = measure(os.path.join(out, f'real-{peer}-{cxx}'), peer, real, cxx, prefix, edited,
+                                           cleans=3 if peer == 'xxd' else 5)
             print(f'bench: {r["real_files"]} real files, {cxx}, {peer}:', r['real', cxx, peer], flush=True)
     r['real', 'lookups'] = lookups(os.path.join(out, 'real-coutify-g++'), real)
     print('bench: lookups among the real files:', r['real', 'lookups'], flush=True)
@@ -391,9 +393,9 @@ def section(r):
              '`coutify_generate(... FOLDER ...)` with the bytes read by the assembler (the default) and as '
              '`LITERALS`; `xxd -i`, a source a file and a sorted `{std::string_view, data, size}` table searched '
              'with `std::lower_bound`; incbin, one source of `.incbin` directives with the same table. Ninja '
-             '`-j4`, Release. Clean build and its CPU: median of 3 after configure; no-op build: median of 5; '
-             'edit: one byte appended to one file, median of 5. CMakeRC is not among Debian\'s packages, so it '
-             'is not measured.', '']
+             '`-j4`, Release. Clean build and its CPU: median of 5 after configure (of 3 for xxd); no-op build: '
+             'median of 5; edit: one byte appended to one file, median of 7. CMakeRC is not among Debian\'s '
+             'packages, so it is not measured.', '']
     for cxx in COMPILERS:
         cells = {p: r['real', cxx, p] for p in PEERS}
         lines += [f'{cxx}:', '', '| | ' + ' | '.join(LABELS[p] for p in PEERS) + ' | × xxd | × incbin |',
