@@ -56,9 +56,10 @@
 # ends in / folders alone; * is any run of bytes but /, ? one byte but /, a
 # **/ at the start or after a / zero or more folders, and a trailing /** all
 # below a folder. The build folder is left out where it lies inside FOLDER.
-# The files go into a few sources, 64 files a source as coutify-page counts
-# them at configure time. Under GCC and Clang, for ELF and PE, the assembler
-# reads the bytes from the files themselves (.incbin); with LITERALS, and for
+# The files go into a few sources, 256 files or about 1 MB a source (4 MB
+# as literals) as coutify-page counts them at configure time. Under GCC and
+# Clang, for ELF and PE, the assembler reads the bytes from the files
+# themselves (.incbin); with LITERALS, and for
 # every other compiler, they are string literals in the sources, for a
 # distributed build (distcc, icecream) whose remote compilers cannot read the
 # files. A file edited, added, removed or renamed is picked up by the next

@@ -258,8 +258,8 @@ def every_name_is_tracked(test, top, build, expected):
 
 def add_node_modules(top):
     """Adds a node_modules/ of many files, which the project leaves out:
-    counted, they would ask for four sources."""
-    for i in range(200):
+    counted, they would ask for a second source."""
+    for i in range(300):
         os.makedirs(os.path.join(top, 'node_modules', f'pkg{i}'))
         with open(os.path.join(top, 'node_modules', f'pkg{i}', 'index.js'), 'wb') as f:
             f.write(b'module.exports = 0;\n')

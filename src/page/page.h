@@ -17,8 +17,9 @@ const int FILES_MAX = 100000;     // the most files, and folders, in a folder
 const int NAMES_LEN = 8 << 20;    // room for their paths
 const int DEPTH_MAX = 64;         // the deepest folder below FOLDER; the manual says the same
 const int EXCLUDES_MAX = 64;      // the most -x patterns; coutify_generate checks it for EXCLUDE
-const int FILES_PER_SOURCE = 64;  // a folder's files a source, as sources asks for
-const long long BYTES_PER_SOURCE = 4LL << 20;  // and of literals, bytes a source
+const int FILES_PER_SOURCE = 256; // a folder's files a source, as sources asks for
+const long long BYTES_PER_SOURCE = 1LL << 20;  // and bytes a source, which an edit hashes again
+const long long LITERAL_BYTES_PER_SOURCE = 4LL << 20;  // as literals, which the compiler reads
 const int SLOTS_MAX = 1 << 18;    // the hash table of FILES_MAX paths, at most half full
 
 enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT, KIND_SOURCES };  // what the command line asks for
@@ -201,7 +202,8 @@ void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp);
 // Adds the lines of the stamp: each source's inputs and identity, the
 // symlinks' folder, then each file's source.
 void PutStampLines(Output *pOut, const Folder *pFolder, const Stamp *pStamp);
-// How many sources a folder's files want: FILES_PER_SOURCE files a source, and of literals BYTES_PER_SOURCE bytes.
+// How many sources a folder's files want: FILES_PER_SOURCE files a source, and
+// BYTES_PER_SOURCE bytes, or as literals LITERAL_BYTES_PER_SOURCE.
 long SourcesWanted(const Folder *pFolder, bool fLiterals);
 
 // slots.cpp: the index's hash table of the paths, which its Find computes the same way.

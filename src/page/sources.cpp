@@ -117,7 +117,7 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
 // What the file i weighs in its source: a compile's work for a record, and its bytes.
 static long long Load(const Folder *pFolder, int i)
 {
-    return BYTES_PER_SOURCE / FILES_PER_SOURCE + pFolder->aFiles[i].cbSize;
+    return BYTES_PER_SOURCE / FILES_PER_SOURCE + pFolder->aFiles[i].cbSize;  // a record weighs 4 KiB of bytes
 }
 
 // The source of the file i's kin, x.gz and x.br to x and x to them, or -1 where none has one.
@@ -135,9 +135,10 @@ long SourcesWanted(const Folder *pFolder, bool fLiterals)
     long long cbAll = 0;
     for (int i = 0; i < pFolder->cFiles; i++)
         cbAll += pFolder->aFiles[i].cbSize;
+    long long cbSource = fLiterals ? LITERAL_BYTES_PER_SOURCE : BYTES_PER_SOURCE;
     long cSources = (pFolder->cFiles + FILES_PER_SOURCE - 1) / FILES_PER_SOURCE;
-    long cByBytes = static_cast<long>((cbAll + BYTES_PER_SOURCE - 1) / BYTES_PER_SOURCE);
-    cSources = fLiterals && cByBytes > cSources ? cByBytes : cSources;
+    long cByBytes = static_cast<long>((cbAll + cbSource - 1) / cbSource);
+    cSources = cByBytes > cSources ? cByBytes : cSources;
     return cSources < 1 ? 1 : cSources > pFolder->cFiles ? pFolder->cFiles : cSources;
 }
 
