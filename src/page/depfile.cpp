@@ -85,13 +85,6 @@ static bool IsAliasName(const char *sz)
     return (sz[0] == 'f' || sz[0] == 'd') && strlen(sz) == 17 && strspn(sz + 1, "0123456789abcdef") == 16;
 }
 
-// Orders two hashes.
-static int ByValue(const void *pA, const void *pB)
-{
-    unsigned long long iA = *static_cast<const unsigned long long *>(pA), iB = *static_cast<const unsigned long long *>(pB);
-    return iA < iB ? -1 : iA > iB ? 1 : 0;
-}
-
 // Orders two C strings.
 static int ByString(const void *pA, const void *pB)
 {
@@ -137,7 +130,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
     for (int i = 0; i < cEntries; i++) {
         if (fTrusted && i < pFolder->cFiles
             && (pBefore->fSameFiles
-                || bsearch(&aiNow[i], pBefore->aiFiles, static_cast<size_t>(pBefore->cFiles), sizeof aiNow[0], ByValue) != nullptr)) {
+                || bsearch(&aiNow[i], pBefore->aiFiles, static_cast<size_t>(pBefore->cFiles), sizeof aiNow[0], ByHashValue) != nullptr)) {
             pFolder->afAliased[i] = true;
             cKept++;
             continue;
@@ -158,9 +151,9 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
     }
     if (fTrusted && cKept < pBefore->cFiles) {
         // The stamp's files that are gone.
-        qsort(aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByValue);
+        qsort(aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByHashValue);
         for (int i = 0; i < pBefore->cFiles; i++) {
-            if (bsearch(&pBefore->aiFiles[i], aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByValue) != nullptr)
+            if (bsearch(&pBefore->aiFiles[i], aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByHashValue) != nullptr)
                 continue;
             (void)snprintf(szAlias, sizeof szAlias, "%s/f%016llx", szAliases, pBefore->aiFiles[i]);
             if (unlink(szAlias) == 0)

@@ -104,19 +104,12 @@ static unsigned long long PathIdentity(const char *szPath)
     return stat(szPath, &st) == 0 && S_ISREG(st.st_mode) ? FileIdentity(&st) : 0;
 }
 
-// True when the file of path sz is served with a long cache: -m matches it,
+// True when the folder's file i is served with a long cache: -m matches it,
 // or, for the folder's x.gz or x.br, x.
-static bool IsImmutable(const Args *pArgs, const Folder *pFolder, const char *sz)
+static bool IsImmutable(const Args *pArgs, const Folder *pFolder, int i)
 {
-    char szBase[PATH_LEN];
-    size_t cb = strlen(sz);
-    (void)snprintf(szBase, sizeof szBase, "%s", sz);
-    if (cb > 3 && (strcmp(sz + cb - 3, ".gz") == 0 || strcmp(sz + cb - 3, ".br") == 0)) {
-        szBase[cb - 3] = '\0';
-        if (FindFile(pFolder, szBase, "") < 0)
-            (void)snprintf(szBase, sizeof szBase, "%s", sz);
-    }
-    return IsExcluded(pArgs->aszImmutables, pArgs->cImmutables, szBase, false);
+    int iBase = pFolder->aiKin[i][2] >= 0 ? pFolder->aiKin[i][2] : i;
+    return IsExcluded(pArgs->aszImmutables, pArgs->cImmutables, pFolder->aFiles[iBase].szPath, false);
 }
 
 // Orders two folders' paths byte by byte.
@@ -358,7 +351,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
             PutSz(pOut, szCharset);
         }
     } else if (IsSlot(pName, cb, "CACHE")) {
-        PutSz(pOut, IsImmutable(pArgs, pFolder, szPath) ? "public, max-age=31536000, immutable" : "no-cache");
+        PutSz(pOut, IsImmutable(pArgs, pFolder, pFill->iFile) ? "public, max-age=31536000, immutable" : "no-cache");
     } else if (IsSlot(pName, cb, "FOLDERS") || IsSlot(pName, cb, "LOCATIONS")) {
         PutFolders(pOut, pFolder, IsSlot(pName, cb, "LOCATIONS"));
     } else if (IsSlot(pName, cb, "MAX_PATH")) {
@@ -389,28 +382,30 @@ static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals)
             (void)close(fd);
         return false;
     }
-    OpenInput(&input, fd, true);
-    pFill->bytes.pInput = &input;
     RecordName(szRel, pFill->bytes.szData);
-    int iErrno = 0;
+    bool fFailed;
     if (fLiterals) {
+        OpenInput(&input, fd, true);
+        pFill->bytes.pInput = &input;
         PutTemplate(pOut, SZ_LITERAL, FillFolder, pFill);
-        iErrno = errno;
+        pFill->bytes.pInput = nullptr;
+        fFailed = input.iState == IN_FAILED;
     } else {
-        // Counted and hashed, many bytes a read.
-        static char ach[1 << 16];
+        // Counted and hashed a block a read, as the assembler will read them.
+        static char ach[BLOCK_LEN];
+        long cbRead;
         pFill->bytes.cbData = 0;
         pFill->bytes.iDataHash = HASH_START;
         pFill->bytes.cBlocks = 1;
-        for (int cbRead; (cbRead = ReadChunk(&input, ach, static_cast<int>(sizeof ach))) > 0;) {
+        while ((cbRead = ReadIn(fd, ach, BLOCK_LEN)) > 0) {
             pFill->bytes.cbData += static_cast<unsigned long>(cbRead);
             pFill->bytes.iDataHash = Hash(pFill->bytes.iDataHash, ach, static_cast<size_t>(cbRead));
         }
-        iErrno = errno;
+        fFailed = cbRead < 0;
     }
-    pFill->bytes.pInput = nullptr;
+    int iErrno = errno;
     (void)close(fd);
-    if (input.iState == IN_FAILED) {
+    if (fFailed) {
         (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szPath, strerror(iErrno));
         return false;
     }

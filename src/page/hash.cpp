@@ -1,4 +1,4 @@
-// The 64-bit FNV-1a hash of ETags, record names and a folder's inputs.
+// The 64-bit FNV-1a hash of ETags, record names and a folder's inputs, and the order of such hashes.
 #include <cstring>
 
 #include "page.h"
@@ -14,4 +14,10 @@ unsigned long long Hash(unsigned long long iHash, const void *p, size_t cb)
 unsigned long long HashSz(unsigned long long iHash, const char *sz)
 {
     return Hash(iHash, sz, strlen(sz) + 1);
+}
+
+int ByHashValue(const void *pA, const void *pB)
+{
+    unsigned long long iA = *static_cast<const unsigned long long *>(pA), iB = *static_cast<const unsigned long long *>(pB);
+    return iA < iB ? -1 : iA > iB ? 1 : 0;
 }

@@ -49,6 +49,8 @@ struct Args {
 const unsigned long long HASH_START = 14695981039346656037ULL;  // FNV-1a's offset basis
 unsigned long long Hash(unsigned long long iHash, const void *p, size_t cb);
 unsigned long long HashSz(unsigned long long iHash, const char *sz);  // with its NUL
+// Orders two hashes, for qsort and bsearch.
+int ByHashValue(const void *pA, const void *pB);
 
 // output.cpp: an output gathered into blocks and written whole or not at all.
 struct Output {
@@ -173,8 +175,6 @@ struct Folder {
 };
 // Finds the files of FOLDER, sorted by path; false, with a message, on an error.
 bool FindFiles(Folder *pFolder, const Args *pArgs);
-// The index in aFiles of the file of path szBase followed by szExtension, or -1.
-int FindFile(const Folder *pFolder, const char *szBase, const char *szExtension);
 // What a file's stat says that changes with its bytes, as a hash.
 unsigned long long FileIdentity(const struct stat *pst);
 

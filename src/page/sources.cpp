@@ -42,13 +42,6 @@ static unsigned long long ReadHex(const char **pp)
     return i;
 }
 
-// Orders two hashes.
-static int ByValue(const void *pA, const void *pB)
-{
-    unsigned long long iA = *static_cast<const unsigned long long *>(pA), iB = *static_cast<const unsigned long long *>(pB);
-    return iA < iB ? -1 : iA > iB ? 1 : 0;
-}
-
 // Reads the stamp's lines into pStamp and the sources it gives the folder's
 // files into aiSource (-1 for none); false where it is no stamp of ours of cSources sources.
 static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp *pStamp)
@@ -110,7 +103,7 @@ static bool ReadStamp(const char *szStamp, long cSources, Folder *pFolder, Stamp
     (void)close(fd);
     pStamp->fSameFiles = fInOrder && pStamp->cFiles == pFolder->cFiles;
     if (!pStamp->fSameFiles)
-        qsort(pStamp->aiFiles, static_cast<size_t>(pStamp->cFiles), sizeof pStamp->aiFiles[0], ByValue);
+        qsort(pStamp->aiFiles, static_cast<size_t>(pStamp->cFiles), sizeof pStamp->aiFiles[0], ByHashValue);
     return fGood && input.iState == IN_ENDED && cLines > cSources + OUTPUTS_BESIDE + 1;
 }
 

@@ -277,9 +277,10 @@ inline bool Print(::std::string_view path, ::std::ostream &out = ::std::cout)
 
 // A folder's index: its files sorted by path, and the lookup. It depends on
 // the paths alone, and includes <cstddef> and <cstring> alone, which are light.
-// @PATHS@ declares the paths side by side in one object, @STARTS@,
-// @LENGTHS@ and @SLOTS@ fill their tables, and @SEED@ and @SLOT_BITS@ are the
-// hash table's seed and size, which the step chose so that no chain is long.
+// @PATH_MEMBERS@ and @PATHS@ declare and fill the paths side by side in one
+// object, @PATH_STARTS@, @PATH_LENGTHS@ and @SLOTS@ fill their tables, and
+// @SLOT_TYPE@, @SEED@ and @SLOT_BITS@ are the hash table's slot, seed and
+// size, which the step chose so that no chain is long.
 const char SZ_FOLDER_INDEX[] = R"(@MADE_BY@the index of the files of @FUNCTION@.
 // Like the files, it carries no license of coutify's.
 // NOLINTBEGIN

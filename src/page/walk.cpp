@@ -26,11 +26,9 @@ unsigned long long FileIdentity(const struct stat *pst)
     return Hash(Hash(HASH_START, aiTimes, sizeof aiTimes), aiFile, sizeof aiFile);
 }
 
-int FindFile(const Folder *pFolder, const char *szBase, const char *szExtension)
+// The index in aFiles, sorted, of the file of path szPath, or -1.
+static int FindFile(const Folder *pFolder, const char *szPath)
 {
-    char szPath[PATH_LEN];
-    if (snprintf(szPath, sizeof szPath, "%s%s", szBase, szExtension) >= PATH_LEN)
-        return -1;
     for (int iLow = 0, iHigh = pFolder->cFiles; iLow < iHigh;) {
         int iMid = iLow + (iHigh - iLow) / 2;
         int iOrder = strcmp(szPath, pFolder->aFiles[iMid].szPath);
@@ -188,7 +186,7 @@ bool FindFiles(Folder *pFolder, const Args *pArgs)
             continue;
         memcpy(szBase, sz, cb - 3);
         szBase[cb - 3] = '\0';
-        int iBase = FindFile(pFolder, szBase, "");
+        int iBase = FindFile(pFolder, szBase);
         if (iBase >= 0) {
             pFolder->aiKin[iBase][iKind] = i;
             pFolder->aiKin[i][2] = iBase;
