@@ -7,7 +7,8 @@
 #   coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>]
 #                    [FUNCTION <name> [BINARY] [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
 #   coutify_generate(TARGET <target> FOLDER <folder> NAMESPACE <name> [EXCLUDE <glob>...] [HIDDEN]
-#                    [IMMUTABLE <glob>...] [CHARSET <name>] [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]])
+#                    [IMMUTABLE <glob>...] [CHARSET <name>] [COMPRESS <codec>...] [LITERALS]
+#                    [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]])
 #
 # Converts the page INPUT at build time, again whenever it or coutify changes.
 # A relative INPUT is looked for in the current source folder, then in the
@@ -50,6 +51,16 @@
 # the files served with a year's cache (public, max-age=31536000, immutable),
 # the rest revalidate (no-cache); CHARSET utf-8 adds ; charset=utf-8 to the
 # text types.
+# COMPRESS gzip br (or either) makes, at build time, the gzip (zlib, level 9)
+# and brotli (quality 11) variant of each file of a type that compresses
+# (text/*, JavaScript, JSON, XML, SVG, wasm, ico, bmp, ttf, otf), kept where
+# it is at least 10 % smaller; Respond sends it to a client that accepts it.
+# A variant is a coutify::File of its own (path x.gz or x.br, x's MIME type,
+# its own ETag), which Files(), Folder() and Find() do not list; the folder's
+# own x.gz or x.br comes first. Files compress in several threads, each once:
+# the variants wait in the build folder (web.coutify.variants) until the
+# file's bytes change. coutify-page must have been built with zlib for gzip
+# and libbrotlienc for br; configure says so where it was not.
 # EXCLUDE leaves out what matches any of at most 64 globs, as a .gitignore
 # does: one without a / but at its end matches a name at any depth, any other
 # the path from the folder's top (a leading / only anchors it), and one that
@@ -85,7 +96,7 @@ set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
 function(coutify_generate)
   cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY;HIDDEN;LITERALS"
                         "TARGET;INPUT;OUTPUT;FUNCTION;FOLDER;NAMESPACE;EXPORT_MACRO;EXPORT_HEADER;CHARSET"
-                        "EXCLUDE;IMMUTABLE")
+                        "EXCLUDE;IMMUTABLE;COMPRESS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -97,8 +108,9 @@ function(coutify_generate)
     message(FATAL_ERROR "coutify_generate: FOLDER takes the files of a folder, INPUT one page; give one "
                         "of them, FOLDER with NAMESPACE or INPUT with OUTPUT, FUNCTION and BINARY")
   endif()
-  if(NOT arg_FOLDER AND (arg_NAMESPACE OR arg_EXCLUDE OR arg_IMMUTABLE OR arg_CHARSET OR arg_HIDDEN OR arg_LITERALS))
-    message(FATAL_ERROR "coutify_generate: NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN and LITERALS go with FOLDER, for example: "
+  if(NOT arg_FOLDER AND (arg_NAMESPACE OR arg_EXCLUDE OR arg_IMMUTABLE OR arg_CHARSET OR arg_HIDDEN OR arg_LITERALS
+                         OR DEFINED arg_COMPRESS))
+    message(FATAL_ERROR "coutify_generate: NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS and COMPRESS go with FOLDER, for example: "
                         "coutify_generate(TARGET app FOLDER web NAMESPACE site::web)")
   endif()
   if(arg_FOLDER AND NOT arg_NAMESPACE)
@@ -556,6 +568,8 @@ function(_coutify_folder out_made)
   if(arg_CHARSET)
     list(APPEND serving -c "${arg_CHARSET}")
   endif()
+  _coutify_codecs(compress)
+  list(APPEND serving ${compress})
   # The assembler reads the files where GCC or Clang makes ELF or PE objects.
   set(form "")
   if(arg_LITERALS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "^(GNU|Clang)$" OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"
@@ -598,7 +612,7 @@ function(_coutify_folder out_made)
   if(made_from AND NOT made_from STREQUAL key)
     list(GET made_from 0 made_from)
     message(FATAL_ERROR "coutify_generate: ${name}.coutify.h is made from ${made_from} already, with another "
-                        "NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS or EXPORT_MACRO; one folder of this name gets one of each")
+                        "NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS, COMPRESS or EXPORT_MACRO; one folder of this name gets one of each")
   endif()
   if(NOT made_from)
     set_property(DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}" "${key}")
@@ -613,6 +627,9 @@ function(_coutify_folder out_made)
       VERBATIM)
   endif()
   set_source_files_properties(${outputs} TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  if(compress)
+    set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${prefix}.variants")
+  endif()
   target_sources("${target}" PRIVATE ${outputs} "${prefix}.stamp")
   _coutify_add_header("${header}" "${export_dir}")
   set(${out_made} "${prefix}.stamp" PARENT_SCOPE)
@@ -621,6 +638,51 @@ endfunction()
 # Sets out to the number of sources that the folder step asks for, with
 # coutify-page's options options, where coutify-page can run at configure
 # time (an installed one, or COUTIFY_PAGE_EXECUTABLE), else to 8.
+# Sets out_options to coutify-page's -z options for COMPRESS, once the
+# coutify-page that the build runs is known to have each codec: the package's
+# says so in its target's COUTIFY_CODECS, another is asked (coutify-page codecs).
+function(_coutify_codecs out_options)
+  set(options "")
+  if(DEFINED arg_COMPRESS AND NOT arg_COMPRESS)
+    message(FATAL_ERROR "coutify_generate: COMPRESS takes gzip, br or both, for example: COMPRESS gzip br")
+  endif()
+  if(NOT arg_COMPRESS)
+    set(${out_options} "" PARENT_SCOPE)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES arg_COMPRESS)
+  set(codecs NOTFOUND)
+  if(NOT CMAKE_CROSSCOMPILING AND TARGET coutify::coutify-page)
+    get_target_property(codecs coutify::coutify-page COUTIFY_CODECS)
+  else()
+    _coutify_page_tool(command file)
+    if(NOT file MATCHES "\\$<" AND EXISTS "${file}")
+      execute_process(COMMAND "${file}" codecs RESULT_VARIABLE status OUTPUT_VARIABLE codecs ERROR_QUIET)
+      string(REGEX REPLACE "[\r\n]+" ";" codecs "${codecs}")
+      if(NOT status EQUAL 0)
+        set(codecs NOTFOUND)
+      endif()
+    endif()
+  endif()
+  foreach(codec IN LISTS arg_COMPRESS)
+    if(NOT codec MATCHES "^(gzip|br)$")
+      message(FATAL_ERROR "coutify_generate: COMPRESS ${codec} is no codec of coutify-page's; give gzip, br or both")
+    endif()
+    set(library zlib)
+    set(package zlib1g-dev)
+    if(codec STREQUAL "br")
+      set(library libbrotlienc)
+      set(package libbrotli-dev)
+    endif()
+    if(NOT codecs STREQUAL "codecs-NOTFOUND" AND NOT codecs STREQUAL "NOTFOUND" AND NOT codec IN_LIST codecs)
+      message(FATAL_ERROR "coutify_generate: COMPRESS ${codec}: the coutify-page this build runs was built without "
+                          "${library}; build coutify where ${library} is found (Debian's ${package}), or leave ${codec} out of COMPRESS")
+    endif()
+    list(APPEND options -z "${codec}")
+  endforeach()
+  set(${out_options} "${options}" PARENT_SCOPE)
+endfunction()
+
 function(_coutify_count_sources folder options out)
   set(program "")
   if(CMAKE_CROSSCOMPILING)

@@ -4,11 +4,12 @@
 // index and sources that hold every file of it, looked up by path.
 //   coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT
 //   coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT
-//   coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]... [-n SOURCES]
-//                       [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT
+//   coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]... [-z CODEC]...
+//                       [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT
 //   coutify-page statements PAGE OUTPUT    (coutify's statements, after a line of comment)
 //   coutify-page count [-a] [-x GLOB]... FOLDER (how many files folder would embed)
 //   coutify-page sources [-a] [-l] [-x GLOB]... FOLDER (how many sources folder -n should ask for)
+//   coutify-page codecs                   (the variants that folder -z can make: gzip, br)
 // PAGE may be - for standard input, OUTPUT - for standard output. An OUTPUT
 // file is written whole or not at all, and only over a file it made.
 #include <cstdio>
@@ -35,8 +36,12 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         pArgs->kind = KIND_COUNT;
     else if (strcmp(szKind, "sources") == 0)
         pArgs->kind = KIND_SOURCES;
+    else if (strcmp(szKind, "codecs") == 0)
+        pArgs->kind = KIND_CODECS;
     else
-        return "the first argument must be header, source, folder, statements, count or sources";
+        return "the first argument must be header, source, folder, statements, count, sources or codecs";
+    if (pArgs->kind == KIND_CODECS)
+        return argc != 2 ? "codecs takes no argument" : nullptr;
     if (pArgs->kind == KIND_STATEMENTS) {
         // coutify's own statements: no name, no option.
         if (argc != 4)
@@ -88,6 +93,18 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             if (iLen == 0 || iLen > 40 || strspn(szValue, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.") != iLen)
                 return "-c takes a charset's name, such as utf-8";
             pArgs->szCharset = szValue;
+        } else if (fFolder && strcmp(szOption, "-z") == 0) {
+            int iCodec = 0;
+            while (iCodec < CODECS && strcmp(szValue, CodecName(iCodec)) != 0)
+                iCodec++;
+            if (iCodec == CODECS)
+                return "-z takes gzip or br";
+            if (!HasCodec(iCodec))
+                return iCodec == CODEC_GZIP ? "-z gzip: this coutify-page was built without zlib; build it where zlib is found "
+                                              "(Debian's zlib1g-dev), or leave gzip out"
+                                            : "-z br: this coutify-page was built without libbrotlienc; build it where it is "
+                                              "found (Debian's libbrotli-dev), or leave br out";
+            pArgs->afCodecs[iCodec] = true;
         } else if (fFolder && strcmp(szOption, "-n") == 0) {
             char *pEnd;
             pArgs->cSources = strtol(szValue, &pEnd, 10);
@@ -99,7 +116,7 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             pArgs->szStamp = szValue;
         } else {
             return fFolder ? "unknown option; the options are -a, -l, -c CHARSET, -e MACRO, -i FILE, -m GLOB, -x GLOB, "
-                             "-n SOURCES, -d DEPFILE and -s STAMP"
+                             "-z CODEC, -n SOURCES, -d DEPFILE and -s STAMP"
                  : pArgs->kind == KIND_SOURCE ? "unknown option; the options are -b, -e MACRO and -i FILE"
                                                : "unknown option; the options are -e MACRO and -i FILE";
         }
@@ -146,19 +163,27 @@ int main(int argc, char **argv)
     if (szProblem != nullptr)
         (void)fprintf(stderr, "coutify-page: %s\n", szProblem);
     if (szProblem != nullptr
-        || (args.kind != KIND_STATEMENTS && args.kind != KIND_COUNT && args.kind != KIND_SOURCES && NameProblem(args.kind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
+        || (args.kind != KIND_STATEMENTS && args.kind != KIND_COUNT && args.kind != KIND_SOURCES && args.kind != KIND_CODECS
+            && NameProblem(args.kind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
         || (args.szMacro != nullptr && NameProblem("export macro", args.szMacro, false))) {
         (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
                               "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
                               "       coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]...\n"
-                              "                           [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
+                              "                           [-z CODEC]... [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
                               "       coutify-page statements PAGE OUTPUT\n"
                               "       coutify-page count [-a] [-x GLOB]... FOLDER\n"
-                              "       coutify-page sources [-a] [-l] [-x GLOB]... FOLDER\n");
+                              "       coutify-page sources [-a] [-l] [-x GLOB]... FOLDER\n"
+                              "       coutify-page codecs\n");
         return 2;
     }
     OpenStreams();
     CatchSignals();
+    if (args.kind == KIND_CODECS) {
+        for (int iCodec = 0; iCodec < CODECS; iCodec++)
+            if (HasCodec(iCodec))
+                (void)printf("%s\n", CodecName(iCodec));
+        return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+    }
     return args.kind == KIND_FOLDER ? WriteFolder(&args)
          : args.kind == KIND_COUNT || args.kind == KIND_SOURCES ? WriteCount(&args) : WritePage(&args);
 }

@@ -11,6 +11,7 @@ import lzma
 import os
 import random
 import struct
+import subprocess
 import zipfile
 import zlib
 
@@ -93,7 +94,17 @@ def fnv64(data):
 
 MIMES = {'html': 'text/html', 'css': 'text/css', 'js': 'text/javascript', 'txt': 'text/plain', 'png': 'image/png',
          'ico': 'image/vnd.microsoft.icon', 'gif': 'image/gif', 'otf': 'font/otf', 'zip': 'application/zip',
-         'gz': 'application/gzip'}
+         'gz': 'application/gzip', 'svg': 'image/svg+xml', 'json': 'application/json', 'woff2': 'font/woff2',
+         'ttf': 'font/ttf', 'md': 'text/markdown', 'jpg': 'image/jpeg', 'bmp': 'image/bmp', 'wasm': 'application/wasm'}
+# The types that coutify-page folder -z compresses.
+COMPRESSIBLE = {'html', 'css', 'js', 'txt', 'ico', 'otf', 'svg', 'json', 'ttf', 'md', 'bmp', 'wasm'}
+
+
+def shrinks(data, codec):
+    """True when the reference tool, gzip -9 -n or brotli -q 11, makes data at least a tenth smaller."""
+    command = ['gzip', '-9', '-n', '-c'] if codec == 'gzip' else ['brotli', '-q', '11', '-c']
+    made = subprocess.run(command, input=data, capture_output=True, check=True, timeout=120).stdout
+    return len(data) > 0 and len(made) * 10 <= len(data) * 9
 
 
 def folder_files(web, leave_out=('drafts', '*.draft')):
@@ -111,16 +122,19 @@ def folder_files(web, leave_out=('drafts', '*.draft')):
     return sorted(found)
 
 
-def listing(web, leave_out=('drafts', '*.draft'), blocks=False):
+def listing(web, leave_out=('drafts', '*.draft'), blocks=False, compress=()):
     """What a program that lists the folder's files prints: a line a file,
     path|size|MIME type|ETag|gzip|brotli|how the bytes are held (under MSVC's
-    blocks, a file over one block has no data)."""
+    blocks, a file over one block has no data); with compress, the codecs
+    whose variants are made where the folder has none."""
     files = folder_files(web, leave_out)
     paths = {p for p, _ in files}
     lines = []
     for path, data in files:
         mime = MIMES.get(path.rsplit(b'.', 1)[-1].decode(), 'application/octet-stream')
-        variants = [path + ext if path + ext in paths else b'' for ext in (b'.gz', b'.br')]
+        made = [codec in compress and path.rsplit(b'.', 1)[-1].decode() in COMPRESSIBLE and shrinks(data, codec)
+                for codec in ('gzip', 'br')]
+        variants = [path + ext if path + ext in paths or made[i] else b'' for i, ext in enumerate((b'.gz', b'.br'))]
         held = b'blocks' if blocks and len(data) > 60000 else b'data'
         lines.append(b'|'.join([path, b'%d' % len(data), mime.encode(), b'"%016x"' % fnv64(data), *variants, held]))
     return b''.join(line + b'\n' for line in lines)

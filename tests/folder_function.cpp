@@ -3,6 +3,7 @@
 // later; web.coutify.h is the folder's header, its namespace site::web.
 // Usage: folder_function list | print PATH | find PATH... | algorithms PATH
 //        | respond TARGET ACCEPT-ENCODING IF-NONE-MATCH ("(null)" for none) | folder PATH
+//        | body TARGET ACCEPT-ENCODING (the bytes of the body that Respond gives)
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -70,6 +71,12 @@ int main(int argc, char **argv)
         for (const coutify::Header *p = r.headers; p->name; p++)
             std::cout << p->name << ": " << p->value << '\n';
         std::cout << "body: " << (r.body ? r.body->path : "(none)") << '\n';
+    } else if (sMode == "body" && argc == 4) {
+        coutify::Response r = site::web::Respond(argv[2], argv[3], NULL);
+        if (!r.body)
+            return 3;
+        for (std::size_t i = 0; r.body->lengths[i] != 0; i++)
+            std::cout.write(r.body->blocks[i], static_cast<std::streamsize>(r.body->lengths[i]));
     } else if (sMode == "folder" && argc == 3) {
         coutify::FileList files = site::web::Folder(argv[2]);
         for (coutify::FileList::iterator it = files.begin(); it != files.end(); ++it)

@@ -7,6 +7,7 @@ Usage: test_page.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-pag
 """
 import functools
 import os
+import random
 import shutil
 import signal
 import stat
@@ -18,7 +19,7 @@ import time
 import unittest
 
 from compare import difference
-from files import binary_files, fnv64, folder_files, listing
+from files import PAGE, binary_files, fnv64, folder_files, font, listing, png, shrinks
 from model import printed
 from test_cli import CASES
 
@@ -483,6 +484,237 @@ class Respond(unittest.TestCase):
                 self.assertEqual(got, [w for w in want if w != '.env'])
 
 
+def words(rng, count):
+    """Text of count words, as pages, scripts and data are made of."""
+    vocabulary = ['coutify', 'page', 'folder', '<div class="note">', '</div>', 'function', 'return', '{', '}', 'the',
+                  'a', 'of', 'request', 'header', '"name":', '1024', 'caf\u00e9', '\n', '  ', 'x', 'y', 'z', 'render']
+    return ' '.join(rng.choice(vocabulary) for _ in range(count)).encode()
+
+
+def compressible_folder(tmp):
+    """A folder of text and binary files: the types that compress and those
+    that do not, files that do not shrink, an empty one, and variants of the
+    folder's own; its path."""
+    rng = random.Random(35)
+    files = {
+        'index.html': PAGE, 'docs/guide.html': words(rng, 3000), 'docs/odd \u00e9 name.css': words(rng, 400),
+        'app.js': words(rng, 20000), 'data.json': words(rng, 800), 'logo.svg': b'<svg>' + words(rng, 300) + b'</svg>',
+        'font.otf': font(), 'big.ttf': bytes(rng.choice(b'\0\0\0\1\2\x40abc') for _ in range(200_000)),
+        'photo.jpg': words(rng, 500), 'font.woff2': words(rng, 500), 'favicon.png': png(),
+        'noise.txt': bytes(rng.getrandbits(8) for _ in range(20_000)), 'empty.txt': b'', 'a.txt': b'a',
+        'own.html': words(rng, 500), 'own.html.gz': b'the folder\'s own gzip', 'blob.bin': words(rng, 500),
+    }
+    web = os.path.join(tmp, 'web')
+    for name, data in files.items():
+        os.makedirs(os.path.dirname(os.path.join(web, name)), exist_ok=True)
+        with open(os.path.join(web, name), 'wb') as f:
+            f.write(data)
+    return web
+
+
+def decompress(data, codec):
+    """data decompressed by the standard program, gzip or brotli."""
+    command = ['gzip', '-dc'] if codec == 'gzip' else ['brotli', '-dc']
+    p = subprocess.run(command, input=data, capture_output=True, timeout=WAIT)
+    assert p.returncode == 0, f'{command[0]} cannot decompress it: {p.stderr.decode(errors="replace")}'
+    return p.stdout
+
+
+class Compressed(unittest.TestCase):
+    """Variants made at build time (folder -z gzip -z br), compiled and run in
+    both forms and in MSVC's blocks: made only for the types that compress and
+    kept only where they shrink, served by Respond and decompressed exactly by
+    gzip and brotli, as small as those programs make them, not listed, and
+    behind the folder's own."""
+    BUILDS = [('g++', ['-std=c++98', *STRICT]), ('clang++', ['-std=c++20', LITERALS, *STRICT]),
+              ('g++', ['-std=c++17', '-DCOUTIFY_BLOCKS', LITERALS])]
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.web = compressible_folder(cls.tmp.name)
+        cls.files = dict(folder_files(cls.web, leave_out=()))
+        _, cls.exes = folder_programs(cls.tmp.name, cls.web, ['-z', 'gzip', '-z', 'br', '-n', '2'], cls.BUILDS)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def made(self, codec):
+        """The paths that get a variant of codec made."""
+        return [p for p, data in self.files.items() if p.rsplit(b'.', 1)[-1] in (b'html', b'css', b'js', b'json', b'svg',
+                b'otf', b'ttf', b'txt') and p + b'.gz' not in self.files and shrinks(data, codec)]
+
+    def test_listed_without_made_variants(self):
+        want = listing(self.web, leave_out=(), compress=('gzip', 'br'))
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            with self.subTest(cxx=cxx, flags=' '.join(flags)):
+                self.assertIsNone(difference(run_folder(exe, 'list'),
+                                             want if '-DCOUTIFY_BLOCKS' not in flags else
+                                             listing(self.web, leave_out=(), blocks=True, compress=('gzip', 'br'))))
+        # What the model says is made: the text that shrinks, and not the rest.
+        self.assertEqual(sorted(self.made('gzip')), sorted([b'app.js', b'big.ttf', b'data.json', b'docs/guide.html',
+                                                            b'docs/odd \xc3\xa9 name.css', b'font.otf', b'index.html', b'logo.svg']))
+
+    def test_served_and_decompressed_exactly(self):
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            for codec in ('gzip', 'br'):
+                for path in self.made(codec) + [b'own.html']:
+                    with self.subTest(path.decode(), codec=codec, cxx=cxx, flags=' '.join(flags)):
+                        target = '/' + path.decode()
+                        body = run_folder(exe, 'body', target, codec)
+                        if codec == 'gzip' and path == b'own.html':
+                            self.assertEqual(body, self.files[b'own.html.gz'])  # the folder's own comes first
+                            continue
+                        self.assertIsNone(difference(decompress(body, codec), self.files[path]))
+                        if codec == 'gzip':
+                            # No name, no time, the OS byte 255: the same bytes in every build.
+                            self.assertEqual(body[:10], b'\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff')
+                        got = run_folder(exe, 'respond', target, codec, '(null)').decode().split('\n')[:-1]
+                        self.assertEqual(got[2:4], [f'Content-Encoding: {codec}', f'ETag: {etag(body)}'])
+                        self.assertEqual(got[-1], f'body: {path.decode()}{".gz" if codec == "gzip" else ".br"}')
+            with self.subTest('sent as they are', cxx=cxx, flags=' '.join(flags)):
+                for path in [b'photo.jpg', b'font.woff2', b'favicon.png', b'noise.txt', b'empty.txt', b'a.txt', b'blob.bin']:
+                    got = run_folder(exe, 'respond', '/' + path.decode(), 'br, gzip', '(null)').decode()
+                    self.assertNotIn('Content-Encoding', got, path)
+                    self.assertIn(f'body: {path.decode()}\n', got)
+            with self.subTest('not found by path', cxx=cxx, flags=' '.join(flags)):
+                got = run_folder(exe, 'find', 'index.html.gz', 'app.js.br', 'own.html.gz', 'own.html.br').decode()
+                self.assertEqual(got, 'none\nnone\nown.html.gz\nnone\n')
+
+    def test_as_small_as_the_reference_programs(self):
+        exe = self.exes[0]
+        for codec, reference in [('gzip', ['gzip', '-9', '-n', '-c']), ('br', ['brotli', '-q', '11', '-c'])]:
+            with self.subTest(codec):
+                ours = theirs = 0
+                for path in self.made(codec):
+                    ours += len(run_folder(exe, 'body', '/' + path.decode(), codec))
+                    theirs += len(subprocess.run(reference, input=self.files[path], capture_output=True, check=True,
+                                                 timeout=WAIT).stdout)
+                self.assertLessEqual(ours, theirs * 1.01, f'{codec}: {ours} bytes against {theirs}')
+
+
+def entries(cache):
+    """The cache's files: name, then (inode, mtime_ns)."""
+    return {n: (os.stat(os.path.join(cache, n)).st_ino, os.stat(os.path.join(cache, n)).st_mtime_ns)
+            for n in sorted(os.listdir(cache))} if os.path.isdir(cache) else {}
+
+
+def entry_body(cache, name):
+    """What an entry holds after its head: the variant's bytes."""
+    with open(os.path.join(cache, name), 'rb') as f:
+        return f.read()[128:]
+
+
+class Variants(unittest.TestCase):
+    """The cache of variants that folder -z keeps beside its outputs: each
+    file compressed once and again only when its bytes change, what no file
+    wants removed, entries that were spoilt or removed made again, and the
+    files of others left alone."""
+
+    def setUp(self):
+        self.tmpdir = tempfile.TemporaryDirectory()
+        self.tmp = self.tmpdir.name
+        self.web = compressible_folder(self.tmp)
+        self.out = os.path.join(self.tmp, 'out', 'web.coutify')
+        self.cache = self.out + '.variants'
+
+    def tearDown(self):
+        self.tmpdir.cleanup()
+
+    def step(self, *options):
+        p = page_tool('folder', *options, '-n', '2', '-s', self.out + '.stamp', '-d', self.out + '.d', 'site::web',
+                      self.web, self.out)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace'))
+        return entries(self.cache)
+
+    def exact(self):
+        """Every entry's variant decompresses to its file's bytes."""
+        paths = {'%016x' % fnv64(p): (p, data) for p, data in folder_files(self.web, leave_out=())}
+        for name in os.listdir(self.cache):
+            path, data = paths[name[:16]]
+            body = entry_body(self.cache, name)
+            if body:
+                self.assertIsNone(difference(decompress(body, 'gzip' if name.endswith('.gz') else 'br'), data), path)
+
+    def test_each_file_is_compressed_once(self):
+        first = self.step('-z', 'gzip', '-z', 'br')
+        self.exact()
+        self.assertEqual(self.step('-z', 'gzip', '-z', 'br'), first, 'a step with nothing changed')
+        with open(os.path.join(self.web, 'app.js'), 'ab') as f:
+            f.write(b'let more;\n')
+        again = self.step('-z', 'gzip', '-z', 'br')
+        changed = sorted(n for n in again if again[n] != first.get(n))
+        js = '%016x' % fnv64(b'app.js')
+        self.assertEqual(changed, [js + '.br', js + '.gz'])
+        self.exact()
+
+    def test_what_no_file_wants_goes(self):
+        self.step('-z', 'gzip', '-z', 'br')
+        # Files of another's, among them one named as an entry is.
+        for name, data in [('notes.txt', b'mine\n'), ('0123456789abcdef.gz', b'not an entry\n')]:
+            with open(os.path.join(self.cache, name), 'wb') as f:
+                f.write(data)
+        with open(os.path.join(self.cache, 'ffffffffffffffff.br.99-1.partial'), 'wb') as f:
+            f.write(b'left by a step that was killed')
+        os.remove(os.path.join(self.web, 'app.js'))
+        left = self.step('-z', 'gzip')
+        js = '%016x' % fnv64(b'app.js')
+        self.assertNotIn(js + '.gz', left)
+        self.assertEqual([n for n in left if n.endswith('.br') or n.endswith('.partial')], [])
+        self.assertIn('%016x.gz' % fnv64(b'index.html'), left)
+        self.step()
+        self.assertEqual(sorted(entries(self.cache)), ['0123456789abcdef.gz', 'notes.txt'])
+
+    def test_a_spoilt_or_removed_entry_is_made_again(self):
+        first = self.step('-z', 'gzip', '-z', 'br')
+        spoilt, removed = '%016x.gz' % fnv64(b'index.html'), '%016x.br' % fnv64(b'docs/guide.html')
+        with open(os.path.join(self.cache, spoilt), 'r+b') as f:
+            f.seek(200)
+            f.write(b'spoilt')
+        os.remove(os.path.join(self.cache, removed))
+        again = self.step('-z', 'gzip', '-z', 'br')
+        self.assertEqual(sorted(again), sorted(first))
+        self.exact()
+        # The sources name the entries as they are now.
+        sources = b''.join(open(f'{self.out}.{i}.cpp', 'rb').read() for i in range(2))
+        for name in (spoilt, removed):
+            self.assertIn(b'%s\\",128,%d\\n' % (name.encode(), len(entry_body(self.cache, name))), sources)
+
+    def test_a_file_in_the_way_stays(self):
+        os.makedirs(os.path.dirname(self.cache))
+        with open(self.cache, 'wb') as f:
+            f.write(b'mine\n')
+        p = page_tool('folder', '-z', 'gzip', 'site::web', self.web, self.out)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn(b'is not the folder of the compressed variants', p.stderr)
+        with open(self.cache, 'rb') as f:
+            self.assertEqual(f.read(), b'mine\n')
+
+    def test_a_cache_inside_the_folder_is_refused(self):
+        p = page_tool('folder', '-z', 'gzip', '-x', '*.h', '-x', '*.cpp', 'site::web', self.web,
+                      os.path.join(self.web, 'web.coutify'))
+        self.assertEqual(p.returncode, 2)
+        self.assertIn(b'.variants lies in the FOLDER', p.stderr)
+
+    def test_a_large_file_in_little_memory(self):
+        # 100 MB of text streams through zlib: what the step holds is zlib's, not the file.
+        import resource
+        path = os.path.join(self.web, 'big.txt')
+        rng = random.Random(7)
+        block = words(rng, 200_000)
+        with open(path, 'wb') as f:
+            while f.tell() < 100_000_000:
+                f.write(block[:rng.randrange(len(block) // 2, len(block))])
+        before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        self.step('-z', 'gzip', '-x', '*.ttf')
+        rss = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        self.assertLess(rss, max(before, 64 * 1024), f'{rss} KiB')
+        name = '%016x.gz' % fnv64(b'big.txt')
+        with open(path, 'rb') as f:
+            self.assertIsNone(difference(decompress(entry_body(self.cache, name), 'gzip'), f.read()))
+
+
 class Together(unittest.TestCase):
     """What users put together: pages of one last name in two namespaces and
     two folders in one source, a page's header in two sources, and sources
@@ -547,8 +779,8 @@ def run_folder(exe, *args):
 
 # (what, arguments, what the message says): each is refused with status 2.
 REFUSALS = [
-    ('no arguments', [], 'the first argument must be header, source, folder, statements, count or sources'),
-    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source, folder, statements, count or sources'),
+    ('no arguments', [], 'the first argument must be header, source, folder, statements, count, sources or codecs'),
+    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source, folder, statements, count, sources or codecs'),
     ('an unknown option', ['header', '-x', 'M', 'F', 'out'], 'unknown option'),
     ('-b for a header', ['header', '-b', 'F', 'out'], 'unknown option'),
     ('-x for a page', ['source', '-x', '*.map', 'F', 'page.html', 'out'], 'unknown option'),
@@ -564,6 +796,9 @@ REFUSALS = [
     ('a header without a macro', ['header', '-i', 'x.h', 'F', 'out'], '-i goes with -e'),
     ('a header name that ends the #include', ['header', '-e', 'M', '-i', 'x.h"\n#error', 'F', 'out'],
      '-i takes a file name'),
+    ('an unknown codec', ['folder', '-z', 'zip', 'site::web', 'web', 'out'], '-z takes gzip or br'),
+    ('a codec for a page', ['source', '-z', 'gzip', 'F', 'page.html', 'out'], 'unknown option'),
+    ('codecs with an argument', ['codecs', 'gzip'], 'codecs takes no argument'),
 ]
 
 # (what, FUNCTION, EXPORT_MACRO or None, what the message says after the

@@ -415,10 +415,10 @@ REFUSALS = [
      'one page in a folder gets one function'),
     ('one folder with two NAMESPACEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE a)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE b)',
-     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS or EXPORT_MACRO'),
+     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS, COMPRESS or EXPORT_MACRO'),
     ('one folder with two EXCLUDEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE w)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE w EXCLUDE "*.map")',
-     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS or EXPORT_MACRO'),
+     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS, COMPRESS or EXPORT_MACRO'),
     ('the build folder as FOLDER', 'coutify_generate(TARGET app FOLDER ${CMAKE_BINARY_DIR} NAMESPACE w)',
      'is the build folder'),
     ('a FOLDER without a NAMESPACE', 'coutify_generate(TARGET app FOLDER web)', 'needs a NAMESPACE'),
@@ -427,9 +427,9 @@ REFUSALS = [
     ('a 65th EXCLUDE pattern', 'coutify_generate(TARGET app FOLDER web NAMESPACE w EXCLUDE '
      + ' '.join(f'*.{i}' for i in range(65)) + ')', 'EXCLUDE takes at most 64 patterns'),
     ('a NAMESPACE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html NAMESPACE w)',
-     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN and LITERALS go with FOLDER'),
+     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS and COMPRESS go with FOLDER'),
     ('IMMUTABLE without a FOLDER', 'coutify_generate(TARGET app INPUT page.html IMMUTABLE "*.js")',
-     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN and LITERALS go with FOLDER'),
+     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS and COMPRESS go with FOLDER'),
     ('a CHARSET that is no name', 'coutify_generate(TARGET app FOLDER web NAMESPACE w CHARSET "utf 8")',
      'CHARSET utf 8 is no charset'),
     ('one output from two pages', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc)\n'

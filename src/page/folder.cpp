@@ -20,10 +20,16 @@ struct FolderFill {
     const Folder *pFolder;
     long iSource;  // the source being written
     int iFile;     // the file of the record being written, in pFolder->aFiles
+    int iCodec;    // the codec of its variant that the record is of, or -1 for the file
+    int iPosition; // the record's place in its source's
+    int *aiRecords;  // the source's records in order: each a file's index times CODECS + 1, plus its variant's codec and 1, or 0
+    int cRecords;
     Bytes bytes;   // its bytes
     const Stamp *pMade;    // what each source is made from now, for the stamp
     const char *szTarget;  // the depfile's
     const char *szRealFolder;  // FOLDER resolved, where the assembler reads the files
+    const char *szCache;       // the cache of the variants, and resolved, where the assembler reads them
+    const char *szRealCache;
     const Slots *pSlots;   // the index's hash table
     unsigned long long cbOffset;  // where the record's bytes start in its source's
 };
@@ -41,15 +47,17 @@ static void OutputName(const Args *pArgs, const char *szSuffix, char *szName)
 }
 
 // Fills szName, of 32 bytes, with the name of the literals of the file of
-// path sz, which other files coming and going do not change.
-static void RecordName(const char *sz, char *szName)
+// path sz, or of its variant of iCodec, which other files coming and going do not change.
+static void RecordName(const char *sz, int iCodec, char *szName)
 {
-    (void)snprintf(szName, 32, "f%016llx", Hash(HASH_START, sz, strlen(sz)));
+    (void)snprintf(szName, 32, "f%016llx%s", Hash(HASH_START, sz, strlen(sz)),
+                   iCodec < 0 ? "" : iCodec == CODEC_GZIP ? "_gz" : "_br");
 }
 
 // A hash of what source iSource is made from: this coutify-page's version
 // and templates, the arguments, and its files' paths, variants and identities.
-static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder, long iSource, const char *szRealFolder)
+static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder, long iSource, const char *szRealFolder,
+                                       const char *szRealCache)
 {
     unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
     for (const char *sz : { SZ_FOLDER_SOURCE, SZ_SOURCE_CONTENT, SZ_FORM_CHECK, SZ_INCBINS, SZ_LITERAL, SZ_RECORD,
@@ -64,6 +72,13 @@ static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder,
         iHash = HashSz(HashSz(iHash, "-m"), pArgs->aszImmutables[i]);
     iHash = HashSz(HashSz(iHash, pArgs->szCharset != nullptr ? pArgs->szCharset : ""), pArgs->fHidden ? "-a" : "");
     iHash = Hash(iHash, &pArgs->cSources, sizeof pArgs->cSources);
+    // The variants asked for, their libraries, and where the assembler reads them.
+    char szVersion[64];
+    for (int iCodec = 0; iCodec < CODECS; iCodec++) {
+        CodecVersion(iCodec, szVersion, sizeof szVersion);
+        iHash = HashSz(iHash, pArgs->afCodecs[iCodec] ? szVersion : "");
+    }
+    iHash = HashSz(iHash, pArgs->fLiterals ? "" : szRealCache);
     for (int i = pFolder->aiSourceStart[iSource]; i < pFolder->aiSourceStart[iSource + 1]; i++) {
         const FileFound *pFile = &pFolder->aFiles[pFolder->aiBySource[i]];
         iHash = Hash(HashSz(iHash, pFile->szPath), &pFile->iIdentity, sizeof pFile->iIdentity);
@@ -102,6 +117,23 @@ static unsigned long long PathIdentity(const char *szPath)
 {
     struct stat st;
     return stat(szPath, &st) == 0 && S_ISREG(st.st_mode) ? FileIdentity(&st) : 0;
+}
+
+// The identity of source iSource as it was made, szName, with the entries of
+// its files' variants, which it reads or holds; 0 where one is missing.
+static unsigned long long SourceSelf(const Args *pArgs, const Folder *pFolder, long iSource, const char *szName,
+                                     const char *szCache)
+{
+    char szEntry[PATH_LEN];
+    unsigned long long iSelf = PathIdentity(szName);
+    for (int i = pFolder->aiSourceStart[iSource]; iSelf != 0 && i < pFolder->aiSourceStart[iSource + 1]; i++)
+        for (int iCodec = 0; iCodec < CODECS; iCodec++)
+            if (iSelf != 0 && WantsVariant(pArgs, pFolder, pFolder->aiBySource[i], iCodec)) {
+                EntryName(szCache, pFolder->aFiles[pFolder->aiBySource[i]].szPath, iCodec, szEntry);
+                unsigned long long iEntry = PathIdentity(szEntry);
+                iSelf = iEntry != 0 ? Hash(iSelf, &iEntry, sizeof iEntry) : 0;
+            }
+    return iSelf;
 }
 
 // True when the folder's file i is served with a long cache: -m matches it,
@@ -151,6 +183,11 @@ static void PutFolders(Output *pOut, const Folder *pFolder, bool fLocations)
 // message, when it could not be read.
 static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals);
 
+// Finds the variant of iCodec made of the file i, where one is kept, and
+// puts it in the source's records, as literals where they are asked for;
+// false, with a message, where it is not of the bytes that were read.
+static bool PlaceVariant(Output *pOut, FolderFill *pFill, int i, int iCodec);
+
 // Adds the address of the record of the file i: its source's array and its place in it.
 static void PutRecordAddress(Output *pOut, const Folder *pFolder, int i)
 {
@@ -158,6 +195,22 @@ static void PutRecordAddress(Output *pOut, const Folder *pFolder, int i)
     PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiSource[i]));
     PutSz(pOut, " + ");
     PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiPosition[i]));
+}
+
+// Adds the address of the file i's variant of iCodec: the folder's own, one
+// made at build time, which its source holds after its files, or 0.
+static void PutVariantAddress(Output *pOut, const Folder *pFolder, int i, int iCodec)
+{
+    if (pFolder->aiKin[i][iCodec] >= 0) {
+        PutRecordAddress(pOut, pFolder, pFolder->aiKin[i][iCodec]);
+    } else if (pFolder->aiVariantPosition[i][iCodec] >= 0) {
+        PutSz(pOut, "s");
+        PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiSource[i]));
+        PutSz(pOut, " + ");
+        PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiVariantPosition[i][iCodec]));
+    } else {
+        PutSz(pOut, "0");
+    }
 }
 
 // Adds the path sz for the assembler, in a string literal: every byte but
@@ -258,29 +311,49 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         if (!pArgs->fLiterals)
             PutSz(pOut, SZ_FORM_CHECK);
     } else if (IsSlot(pName, cb, "BYTES_OF_FILES")) {
-        // Every file read first, so that the records know their bytes.
+        // Every file read first, so that the records know their bytes; then
+        // the variants made of them, each of the bytes that were read.
         for (int i = iFirst; !pOut->fFailed && i < iEnd; i++) {
             pFill->iFile = pFolder->aiBySource[i];
             if (!ReadBytes(pOut, pFill, pArgs->fLiterals))
                 pOut->fFailed = true;
         }
+        pFill->cRecords = 0;
+        for (int i = iFirst; i < iEnd; i++)
+            pFill->aiRecords[pFill->cRecords++] = pFolder->aiBySource[i] * (CODECS + 1);
+        for (int i = iFirst; !pOut->fFailed && i < iEnd; i++)
+            for (int iCodec = 0; iCodec < CODECS; iCodec++)
+                if (!PlaceVariant(pOut, pFill, pFolder->aiBySource[i], iCodec))
+                    pOut->fFailed = true;
         pFill->iFile = -1;
+        pFill->iCodec = -1;
         if (!pOut->fFailed && !pArgs->fLiterals)
             PutTemplate(pOut, SZ_INCBINS, FillFolder, pFill);
     } else if (IsSlot(pName, cb, "INCBINS") || IsSlot(pName, cb, "FILE_LENGTHS")) {
         bool fIncbins = IsSlot(pName, cb, "INCBINS");
-        for (int i = iFirst; i < iEnd; i++) {
-            int iFile = pFolder->aiBySource[i];
-            unsigned long long cbFile = pFolder->acbRead[iFile];
+        char szEntry[PATH_LEN];
+        for (int k = 0; k < pFill->cRecords; k++) {
+            int iFile = pFill->aiRecords[k] / (CODECS + 1), iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
+            unsigned long long cbFile = iCodec < 0 ? pFolder->acbRead[iFile] : pFolder->aVariants[iFile][iCodec].cbSize;
             if (fIncbins) {
                 // Exactly the bytes that were hashed: a file that shrank since fails to assemble.
-                PutSz(pOut, i > iFirst ? "\n        \"" : "        \"");
-                if (cbFile > 0) {
+                PutSz(pOut, k > 0 ? "\n        \"" : "        \"");
+                if (cbFile > 0 && iCodec < 0) {
                     PutSz(pOut, ".incbin \\\"");
                     PutAsmPath(pOut, pFill->szRealFolder);
                     PutSz(pOut, "/");
                     PutAsmPath(pOut, pFolder->aFiles[iFile].szPath);
                     PutSz(pOut, "\\\",0,");
+                } else if (cbFile > 0) {
+                    // A variant's bytes follow its entry's head.
+                    EntryName(pFill->szRealCache, pFolder->aFiles[iFile].szPath, iCodec, szEntry);
+                    PutSz(pOut, ".incbin \\\"");
+                    PutAsmPath(pOut, szEntry);
+                    PutSz(pOut, "\\\",");
+                    PutNumber(pOut, static_cast<unsigned long long>(ENTRY_HEAD));
+                    PutSz(pOut, ",");
+                }
+                if (cbFile > 0) {
                     PutNumber(pOut, cbFile);
                     PutSz(pOut, "\\n");
                 }
@@ -316,31 +389,38 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
     } else if (IsSlot(pName, cb, "RECORDS")) {
         unsigned long long cbOffset = 0;
-        for (int i = iFirst; i < iEnd; i++) {
-            pFill->iFile = pFolder->aiBySource[i];
-            pFill->bytes.cbData = static_cast<unsigned long>(pFolder->acbRead[pFill->iFile]);
-            pFill->bytes.iDataHash = pFolder->aiReadHash[pFill->iFile];
-            pFill->bytes.cBlocks = pFolder->acBlocks[pFill->iFile];
+        for (int k = 0; k < pFill->cRecords; k++) {
+            pFill->iFile = pFill->aiRecords[k] / (CODECS + 1);
+            pFill->iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
+            const Variant *pVariant = pFill->iCodec >= 0 ? &pFolder->aVariants[pFill->iFile][pFill->iCodec] : nullptr;
+            pFill->bytes.cbData = static_cast<unsigned long>(pVariant != nullptr ? pVariant->cbSize : pFolder->acbRead[pFill->iFile]);
+            pFill->bytes.iDataHash = pVariant != nullptr ? pVariant->iHash : pFolder->aiReadHash[pFill->iFile];
+            pFill->bytes.cBlocks = pVariant != nullptr ? pVariant->cBlocks : pFolder->acBlocks[pFill->iFile];
             pFill->cbOffset = cbOffset;
-            RecordName(pFolder->aFiles[pFill->iFile].szPath, pFill->bytes.szData);
+            pFill->iPosition = k;
+            RecordName(pFolder->aFiles[pFill->iFile].szPath, pFill->iCodec, pFill->bytes.szData);
             PutTemplate(pOut, pArgs->fLiterals ? SZ_RECORD_LITERAL : SZ_RECORD, FillFolder, pFill);
-            cbOffset += pFolder->acbRead[pFill->iFile] + 1;
+            cbOffset += pFill->bytes.cbData + 1;
         }
         pFill->iFile = -1;
+        pFill->iCodec = -1;
     } else if (IsSlot(pName, cb, "OFFSET")) {
         PutNumber(pOut, pFill->cbOffset);
     } else if (IsSlot(pName, cb, "K") || IsSlot(pName, cb, "K2")) {
-        PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiPosition[pFill->iFile]) * (IsSlot(pName, cb, "K") ? 1 : 2));
+        PutNumber(pOut, static_cast<unsigned long long>(pFill->iPosition) * (IsSlot(pName, cb, "K") ? 1 : 2));
     } else if (IsSlot(pName, cb, "PATH")) {
-        PutLiteral(pOut, szPath, static_cast<int>(strlen(szPath)));
+        // A variant's is its file's and .gz or .br.
+        char szVariant[PATH_LEN + 4];
+        int cbPath = snprintf(szVariant, sizeof szVariant, "%s%s", szPath,
+                              pFill->iCodec < 0 ? "" : pFill->iCodec == CODEC_GZIP ? ".gz" : ".br");
+        PutLiteral(pOut, szVariant, cbPath);
     } else if (IsSlot(pName, cb, "MIME")) {
         PutSz(pOut, Mime(szPath));
     } else if (IsSlot(pName, cb, "GZIP") || IsSlot(pName, cb, "BROTLI")) {
-        int iVariant = pFolder->aiKin[pFill->iFile][IsSlot(pName, cb, "GZIP") ? 0 : 1];
-        if (iVariant < 0)
+        if (pFill->iCodec >= 0)
             PutSz(pOut, "0");
         else
-            PutRecordAddress(pOut, pFolder, iVariant);
+            PutVariantAddress(pOut, pFolder, pFill->iFile, IsSlot(pName, cb, "GZIP") ? CODEC_GZIP : CODEC_BROTLI);
     } else if (IsSlot(pName, cb, "SOURCES")) {
         PutStampLines(pOut, pFolder, pFill->pMade);
     } else if (IsSlot(pName, cb, "TYPE")) {
@@ -382,7 +462,7 @@ static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals)
             (void)close(fd);
         return false;
     }
-    RecordName(szRel, pFill->bytes.szData);
+    RecordName(szRel, -1, pFill->bytes.szData);
     bool fFailed;
     if (fLiterals) {
         OpenInput(&input, fd, true);
@@ -413,6 +493,49 @@ static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals)
     pFolder->aiReadHash[pFill->iFile] = pFill->bytes.iDataHash;
     pFolder->acBlocks[pFill->iFile] = pFill->bytes.cBlocks;
     return true;
+}
+
+static bool PlaceVariant(Output *pOut, FolderFill *pFill, int i, int iCodec)
+{
+    Folder *pFolder = const_cast<Folder *>(pFill->pFolder);
+    const Args *pArgs = pFill->naming.pArgs;
+    Variant *pVariant = &pFolder->aVariants[i][iCodec];
+    pFolder->aiVariantPosition[i][iCodec] = -1;
+    if (!WantsVariant(pArgs, pFolder, i, iCodec))
+        return true;
+    if (pVariant->cbIn != pFolder->acbRead[i] || pVariant->iInHash != pFolder->aiReadHash[i]) {
+        (void)fprintf(stderr, "coutify-page: %s/%s changed while it was compressed; build again\n", pArgs->szPage,
+                      pFolder->aFiles[i].szPath);
+        return false;
+    }
+    if (pVariant->cbSize == 0)
+        return true;
+    pFolder->aiVariantPosition[i][iCodec] = pFill->cRecords;
+    pFill->aiRecords[pFill->cRecords++] = i * (CODECS + 1) + iCodec + 1;
+    pVariant->cBlocks = 1;
+    if (!pArgs->fLiterals)
+        return true;
+    // The entry's bytes after its head, which must be those that its head says.
+    char szEntry[PATH_LEN], achHead[ENTRY_HEAD];
+    Input input;
+    EntryName(pFill->szCache, pFolder->aFiles[i].szPath, iCodec, szEntry);
+    int fd = open(szEntry, O_RDONLY | O_BINARY_IF_ANY);
+    bool fGood = fd >= 0 && ReadIn(fd, achHead, ENTRY_HEAD) == ENTRY_HEAD;
+    if (fGood) {
+        OpenInput(&input, fd, true);
+        pFill->bytes.pInput = &input;
+        RecordName(pFolder->aFiles[i].szPath, iCodec, pFill->bytes.szData);
+        PutTemplate(pOut, SZ_LITERAL, FillFolder, pFill);
+        pFill->bytes.pInput = nullptr;
+        fGood = input.iState != IN_FAILED && pFill->bytes.cbData == pVariant->cbSize && pFill->bytes.iDataHash == pVariant->iHash;
+        pVariant->cBlocks = pFill->bytes.cBlocks;
+    }
+    if (fd >= 0)
+        (void)close(fd);
+    if (!fGood)
+        (void)fprintf(stderr, "coutify-page: the variant %s of %s/%s changed since it was made; build again\n", szEntry,
+                      pArgs->szPage, pFolder->aFiles[i].szPath);
+    return fGood;
 }
 
 // Writes szTemplate to szName; false, with a message, on failure.
@@ -501,13 +624,19 @@ int WriteFolder(const Args *pArgs)
     static Folder folder;
     static Stamp before, made;
     static Slots slots;
+    static int aiRecords[FILES_MAX * (CODECS + 1)], aiJobs[FILES_MAX * CODECS];
     char szHeader[PATH_LEN], szIndex[PATH_LEN], szRespond[PATH_LEN], szName[PATH_LEN], szRealFolder[PATH_LEN] = "";
+    char szCache[PATH_LEN], szRealCache[PATH_LEN] = "";
     char szDepfileStart[2 * PATH_LEN + 2];
     if (!FindFiles(&folder, pArgs))
         return 1;
     OutputName(pArgs, ".h", szHeader);
     OutputName(pArgs, ".index.cpp", szIndex);
     OutputName(pArgs, ".respond.cpp", szRespond);
+    OutputName(pArgs, ".variants", szCache);
+    bool fCompress = false;
+    for (int iCodec = 0; iCodec < CODECS; iCodec++)
+        fCompress = fCompress || pArgs->afCodecs[iCodec];
     const char *szStamp = pArgs->szStamp, *szDepfile = pArgs->szDepfile;
     // The depfile's target: the stamp, or else the header.
     const char *szTarget = szStamp != nullptr ? szStamp : szHeader;
@@ -533,6 +662,32 @@ int WriteFolder(const Args *pArgs)
             return 2;
         }
     }
+    // The cache of variants is a folder of ours, which the assembler reads from where it is.
+    if (fCompress && szRealFolder[0] != '\0' && IsEmbedded(pArgs, szRealFolder, szCache)) {
+        (void)fprintf(stderr, "coutify-page: OUTPUT %s.variants lies in the FOLDER it is made from, and would be embedded; "
+                              "name an OUTPUT outside it, or leave its folder out with -x\n", pArgs->szOutput);
+        return 2;
+    }
+    if (fCompress) {
+        struct stat st;
+        (void)snprintf(szName, sizeof szName, "%s/-", szCache);
+        MakeFolders(szName);
+        if (stat(szCache, &st) == 0 && !S_ISDIR(st.st_mode)) {
+            (void)fprintf(stderr, "coutify-page: OUTPUT %s exists and is not the folder of the compressed variants; "
+                                  "remove it, or name another OUTPUT\n", szCache);
+            return 2;
+        }
+        if (stat(szCache, &st) != 0) {
+            (void)fprintf(stderr, "coutify-page: cannot make the folder %s for the compressed variants: %s\n", szCache,
+                          strerror(errno));
+            return 1;
+        }
+        if (!ResolvePath(szCache, szRealCache) && !pArgs->fLiterals) {
+            (void)fprintf(stderr, "coutify-page: cannot find where %s is, for the assembler to read the variants: %s\n", szCache,
+                          strerror(errno));
+            return 1;
+        }
+    }
     // With a stamp, the build knows the step ran: a source that the stamp
     // says was made from what it would be made from now, and is as it was
     // made, stays as it is.
@@ -540,9 +695,9 @@ int WriteFolder(const Args *pArgs)
     made.cSources = pArgs->cSources;
     for (long i = 0; i < pArgs->cSources; i++) {
         SourceName(pArgs, i, szName);
-        made.aiInputs[i] = SourceInputs(pArgs, &folder, i, szRealFolder);
+        made.aiInputs[i] = SourceInputs(pArgs, &folder, i, szRealFolder, szRealCache);
         made.aiSelves[i] = before.cSources > 0 && before.aiInputs[i] == made.aiInputs[i]
-                                   && PathIdentity(szName) == before.aiSelves[i]
+                                   && SourceSelf(pArgs, &folder, i, szName, szCache) == before.aiSelves[i]
                                ? before.aiSelves[i] : 0;
         const char *szProblem = made.aiSelves[i] == 0 ? FolderOutputProblem(pArgs, szRealFolder, szName, SZ_MADE_BY) : nullptr;
         if (szProblem != nullptr) {
@@ -565,6 +720,10 @@ int WriteFolder(const Args *pArgs)
     fill.szRealFolder = szRealFolder;
     fill.pSlots = &slots;
     fill.iSource = -1;
+    fill.iCodec = -1;
+    fill.szCache = szCache;
+    fill.szRealCache = szRealCache;
+    fill.aiRecords = aiRecords;
     // The header, index and answers, where the stamp does not say they are as they would be made.
     unsigned long long iBeside = BesideInputs(pArgs, &folder, szRealFolder);
     const char *aszBeside[OUTPUTS_BESIDE] = { szHeader, szIndex, szRespond, szDepfile };
@@ -586,6 +745,16 @@ int WriteFolder(const Args *pArgs)
             return 1;
         made.aiSelves[j] = PathIdentity(aszBeside[k]);
     }
+    // The variants of the files of the sources to be written, found in the cache or made.
+    int cJobs = 0;
+    bool fWritten = false;
+    for (long i = 0; i < pArgs->cSources; i++)
+        for (int j = folder.aiSourceStart[i]; made.aiSelves[i] == 0 && j < folder.aiSourceStart[i + 1]; j++)
+            for (int iCodec = 0; iCodec < CODECS; iCodec++)
+                if (WantsVariant(pArgs, &folder, folder.aiBySource[j], iCodec))
+                    aiJobs[cJobs++] = folder.aiBySource[j] * CODECS + iCodec;
+    if (cJobs > 0 && !MakeVariants(pArgs->szPage, szCache, &folder, aiJobs, cJobs))
+        return 1;
     for (long i = 0; i < pArgs->cSources; i++) {
         if (made.aiSelves[i] != 0)
             continue;
@@ -593,8 +762,12 @@ int WriteFolder(const Args *pArgs)
         fill.iSource = i;
         if (!WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
             return 1;
-        made.aiSelves[i] = PathIdentity(szName);
+        made.aiSelves[i] = SourceSelf(pArgs, &folder, i, szName, szCache);
+        fWritten = true;
     }
+    // What the sources no longer take leaves the cache.
+    if (fWritten)
+        SweepCache(pArgs, &folder, szCache);
     if (szDepfile != nullptr) {
         // The symlinks change: a stamp left from before cannot vouch for them while they do.
         if (szStamp != nullptr)

@@ -22,7 +22,8 @@ const long long BYTES_PER_SOURCE = 1LL << 20;  // and bytes a source, which an e
 const long long LITERAL_BYTES_PER_SOURCE = 4LL << 20;  // as literals, which the compiler reads
 const int SLOTS_MAX = 1 << 18;    // the hash table of FILES_MAX paths, at most half full
 
-enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT, KIND_SOURCES };  // what the command line asks for
+enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT, KIND_SOURCES, KIND_CODECS };  // what the command line asks for
+enum { CODEC_GZIP, CODEC_BROTLI, CODECS };  // the compressed variants, gzip and br
 
 // What the command line asks for.
 struct Args {
@@ -40,6 +41,7 @@ struct Args {
     const char *szCharset;   // the charset of the text types' Content-Type, or null
     bool fHidden;            // a folder's hidden files and folders too
     bool fLiterals;          // a folder's bytes as literals, not read by the assembler
+    bool afCodecs[CODECS];   // the variants to make of the files that may shrink
     long cSources;           // a folder's sources
     const char *szDepfile;   // or null
     const char *szStamp;     // or null
@@ -149,6 +151,16 @@ bool IsText(const char *szMime);
 // by one of the cPatterns globs, which follow .gitignore's habits.
 bool IsExcluded(const char *const *aszPatterns, int cPatterns, const char *szRel, bool fFolder);
 
+// A file's variant as its entry in the cache says: made from cbIn bytes of
+// hash iInHash, it holds cbSize bytes of hash iHash, or none where cbSize is 0.
+struct Variant {
+    unsigned long long cbIn;
+    unsigned long long iInHash;
+    unsigned long long cbSize;
+    unsigned long long iHash;
+    int cBlocks;  // in how many blocks of literals its source holds it
+};
+
 // walk.cpp: the files and folders found under FOLDER.
 struct FileFound {
     const char *szPath;            // relative to FOLDER, '/' between folders
@@ -172,6 +184,8 @@ struct Folder {
     unsigned long long acbRead[FILES_MAX];
     unsigned long long aiReadHash[FILES_MAX];
     int acBlocks[FILES_MAX];
+    Variant aVariants[FILES_MAX][CODECS];       // each file's variants made at build time
+    int aiVariantPosition[FILES_MAX][CODECS];   // their places in its source's records, or -1
 };
 // Finds the files of FOLDER, sorted by path; false, with a message, on an error.
 bool FindFiles(Folder *pFolder, const Args *pArgs);
@@ -230,6 +244,31 @@ bool IsDepfileNameable(const char *szPath);
 void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore);
 // A hash of the folder's folders' paths, in any order.
 unsigned long long FoldersHash(const Folder *pFolder);
+
+// compress.cpp: the gzip and brotli variants made of a folder's files, each
+// kept in an entry of the cache: a head of what it was made from and holds, then its bytes.
+const int ENTRY_HEAD = 128;
+// The codec's name in -z and in Content-Encoding: gzip or br.
+const char *CodecName(int iCodec);
+// True when this coutify-page was built with the codec's library.
+bool HasCodec(int iCodec);
+// Fills szVersion with the codec's library, its version and level, which an entry was made by.
+void CodecVersion(int iCodec, char *szVersion, size_t cbVersion);
+// True when a file of MIME type szMime may shrink: text, scripts, data, SVG, wasm, icons, bitmaps and fonts but woff.
+bool IsCompressible(const char *szMime);
+// True when the folder's file i gets a variant of the codec made: it is
+// asked for, the folder holds none, the file may shrink and is not empty.
+bool WantsVariant(const Args *pArgs, const Folder *pFolder, int i, int iCodec);
+// Fills szEntry, of PATH_LEN, with the path of the cache's entry for the variant of the file of path szPath.
+void EntryName(const char *szCache, const char *szPath, int iCodec, char *szEntry);
+// True when szEntry is the codec's entry of the bytes of pVariant's cbIn and
+// iInHash, whose size and hash it then fills in.
+bool ReadEntry(const char *szEntry, int iCodec, Variant *pVariant);
+// Finds or makes, in several threads, the variants of the cJobs jobs, each a
+// file's index times CODECS plus the codec, into pFolder->aVariants; false, with a message, on failure.
+bool MakeVariants(const char *szFolder, const char *szCache, Folder *pFolder, const int *aiJobs, int cJobs);
+// Removes from the cache what no file wants now, and what a step killed midway left.
+void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache);
 
 // page.cpp and folder.cpp: what each command writes; they return the exit
 // status, with a message where it is not 0.

@@ -48,8 +48,8 @@ struct File {
     unsigned long size;            // how many bytes it has
     const char *mime;              // its MIME type, from its name's extension
     const char *etag;              // a quoted strong HTTP validator, a hash of its bytes
-    const File *gzip;              // the folder's file of its path and .gz, or null
-    const File *brotli;            // the folder's file of its path and .br, or null
+    const File *gzip;              // its gzip variant: the folder's file of its path and .gz, one made at build time, or null
+    const File *brotli;            // its brotli variant: the folder's file of its path and .br, one made, or null
     const char *const *blocks;     // its bytes in blocks of at most 60,000 bytes
     const unsigned long *lengths;  // their lengths, ending with a 0
     const char *type;              // its Content-Type: the MIME type, with a charset where one was asked for
