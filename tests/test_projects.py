@@ -15,6 +15,7 @@ import gzip
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -182,39 +183,71 @@ def append(path, data):
 
 def each_change_gives_new_bytes(test, top, build, expected):
     """Each change a user makes to a folder, built: the program lists the
-    folder as it is now, and a build after it runs no step."""
+    folder as it is now, each variant made at build time decompresses to its
+    file's bytes as they are now, and a build after it runs no step."""
     web = os.path.join(top, 'web')
     app = program(build, 'app')
-    rows = [  # (what, the change, what configure is given, the globs left out)
-        ('an edit', lambda: append(os.path.join(web, 'index.html'), b'<p>more</p>\n'), (), ('*.draft',)),
-        ('a same-size edit', lambda: older(os.path.join(web, 'same.txt'), b'TWELVE BYTES'), (), ('*.draft',)),
+    page = os.path.join(web, 'index.html')
+    rows = [  # (what, the change, what configure is given, the globs left out, the codecs of COMPRESS)
+        ('an edit', lambda: append(page, b'<p>more</p>\n'), (), ('*.draft',), ()),
+        ('a same-size edit', lambda: older(os.path.join(web, 'same.txt'), b'TWELVE BYTES'), (), ('*.draft',), ()),
         ('replaced by an older file', lambda: older(os.path.join(web, 'css', 'site.css'), b'p { margin: 1em }\n'),
-         (), ('*.draft',)),
+         (), ('*.draft',), ()),
         ('a rename', lambda: os.rename(os.path.join(web, 'css', 'site.css'), os.path.join(web, 'css', 'main.css')),
-         (), ('*.draft',)),
-        ('a file added', lambda: older(os.path.join(web, 'new.txt'), b'new\n'), (), ('*.draft',)),
+         (), ('*.draft',), ()),
+        ('a file added', lambda: older(os.path.join(web, 'new.txt'), b'new\n'), (), ('*.draft',), ()),
         ('an x.gz added beside x', lambda: older(os.path.join(web, 'new.txt.gz'), gzip.compress(b'new\n', mtime=0)),
-         (), ('*.draft',)),
-        ('an x.gz removed', lambda: os.remove(os.path.join(web, 'new.txt.gz')), (), ('*.draft',)),
-        ('a file removed', lambda: os.remove(os.path.join(web, 'new.txt')), (), ('*.draft',)),
-        ('the file back', lambda: older(os.path.join(web, 'new.txt'), b'back\n'), (), ('*.draft',)),
-        ('an edit of the file back', lambda: append(os.path.join(web, 'new.txt'), b'more\n'), (), ('*.draft',)),
-        ('a folder removed', lambda: shutil.rmtree(os.path.join(web, 'css')), (), ('*.draft',)),
-        ('another NAMESPACE', lambda: None, ('-DNS=site::www',), ('*.draft',)),
-        ('other excludes', lambda: None, ('-DEX=*.txt',), ('*.txt',)),
-        ('no excludes', lambda: None, ('-DEX=no-such-file',), ()),
-        ('the bytes as literals', lambda: None, ('-DFORM=LITERALS',), ()),
-        ('an edit, as literals', lambda: append(os.path.join(web, 'index.html'), b'<p>yet more</p>\n'), (), ()),
-        ('read by the assembler again', lambda: None, ('-DFORM=',), ()),
-        ('an edit, read by the assembler', lambda: append(os.path.join(web, 'index.html'), b'<p>last</p>\n'), (), ()),
+         (), ('*.draft',), ()),
+        ('an x.gz removed', lambda: os.remove(os.path.join(web, 'new.txt.gz')), (), ('*.draft',), ()),
+        ('a file removed', lambda: os.remove(os.path.join(web, 'new.txt')), (), ('*.draft',), ()),
+        ('the file back', lambda: older(os.path.join(web, 'new.txt'), b'back\n'), (), ('*.draft',), ()),
+        ('an edit of the file back', lambda: append(os.path.join(web, 'new.txt'), b'more\n'), (), ('*.draft',), ()),
+        ('a folder removed', lambda: shutil.rmtree(os.path.join(web, 'css')), (), ('*.draft',), ()),
+        ('another NAMESPACE', lambda: None, ('-DNS=site::www',), ('*.draft',), ()),
+        ('other excludes', lambda: None, ('-DEX=*.txt',), ('*.txt',), ()),
+        ('no excludes', lambda: None, ('-DEX=no-such-file',), (), ()),
+        ('the bytes as literals', lambda: None, ('-DFORM=LITERALS',), (), ()),
+        ('an edit, as literals', lambda: append(page, b'<p>yet more</p>\n'), (), (), ()),
+        ('read by the assembler again', lambda: None, ('-DFORM=',), (), ()),
+        ('an edit, read by the assembler', lambda: append(page, b'<p>last</p>\n'), (), (), ()),
+        ('compressed', lambda: append(page, b'<p>compress me</p>\n' * 20), ('-DCZ=COMPRESS;gzip;br',), (), BOTH),
+        ('an edit, compressed', lambda: append(page, b'<p>and me</p>\n'), (), (), BOTH),
+        ('an older file, compressed', lambda: older(page, b'<p>older</p>\n' * 30), (), (), BOTH),
+        ('a file that shrinks added', lambda: older(os.path.join(web, 'new.css'), b'p { margin: 0 }\n' * 50), (), (), BOTH),
+        ('an x.gz beside x, compressed', lambda: older(page + '.gz', gzip.compress(b'own', mtime=0)), (), (), BOTH),
+        ('the x.gz removed, compressed', lambda: os.remove(page + '.gz'), (), (), BOTH),
+        ('compressed as literals', lambda: None, ('-DFORM=LITERALS',), (), BOTH),
+        ('an edit, compressed as literals', lambda: append(page, b'<p>literally</p>\n'), (), (), BOTH),
+        ('gzip alone', lambda: append(page, b'<p>gzip</p>\n'), ('-DCZ=COMPRESS;gzip', '-DFORM='), (), ('gzip',)),
+        ('compressed no more', lambda: append(page, b'<p>plain</p>\n'), ('-DCZ=',), (), ()),
     ]
-    for what, change, configure, leave_out in rows:
+    for what, change, configure, leave_out, compress in rows:
         with test.subTest(what):
             time.sleep(0.01)
             change()
             build_again(build, *configure)
-            test.assertIsNone(difference(sh(app).stdout, listing(web, leave_out=leave_out)))
+            test.assertIsNone(difference(sh(app).stdout, listing(web, leave_out=leave_out, compress=compress)))
+            variants_are_exact(test, app, web, leave_out)
             test.assertNotIn(b'coutify-page: the files of', build_again(build))
+
+
+BOTH = ('gzip', 'br')
+
+
+def variants_are_exact(test, app, web, leave_out):
+    """Each variant that the build made decompresses to its file's bytes."""
+    with tempfile.TemporaryDirectory() as dump:
+        sh(app, dump)
+        files = folder_files(web, leave_out)
+        paths = {p for p, _ in files}
+        for i, (path, data) in enumerate(files):
+            for ext, command in [('.gz', ['gzip', '-dc']), ('.br', ['brotli', '-dc'])]:
+                made = os.path.join(dump, f'{i}{ext}')
+                if os.path.exists(made) and path + ext.encode() not in paths:
+                    with open(made, 'rb') as f:
+                        got = subprocess.run(command, stdin=f, capture_output=True, timeout=60)
+                    test.assertEqual(got.returncode, 0, f'{path}{ext}: {got.stderr}')
+                    test.assertIsNone(difference(got.stdout, data), f'{path}{ext}')
 
 
 # Names that the file system allows and depfiles cannot all hold.
@@ -443,6 +476,16 @@ REFUSALS = [
     ('EXPORT_MACRO without FUNCTION', 'coutify_generate(TARGET app INPUT page.html EXPORT_MACRO X)',
      'EXPORT_MACRO and EXPORT_HEADER go with FUNCTION'),
     ('BINARY without FUNCTION', 'coutify_generate(TARGET app INPUT page.html BINARY)', 'BINARY goes with FUNCTION'),
+    ('COMPRESS of no codec', 'coutify_generate(TARGET app FOLDER web NAMESPACE w COMPRESS zip)',
+     'COMPRESS zip is no codec of coutify-page\'s; give gzip, br or both'),
+    ('COMPRESS without a FOLDER', 'coutify_generate(TARGET app INPUT page.html COMPRESS gzip)',
+     'NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS and COMPRESS go with FOLDER'),
+    # As a coutify-page built without libbrotlienc says it is.
+    ('COMPRESS br of a coutify-page without it',
+     'set_property(TARGET coutify::coutify-page PROPERTY COUTIFY_CODECS gzip)\n'
+     'coutify_generate(TARGET app FOLDER web NAMESPACE w COMPRESS gzip br)',
+     'COMPRESS br: the coutify-page this build runs was built without libbrotlienc'),
+    ('COMPRESS of the codecs the package has', 'coutify_generate(TARGET app FOLDER web NAMESPACE w COMPRESS gzip br)', None),
     ('EXPORT_HEADER without EXPORT_MACRO',
      'coutify_generate(TARGET app INPUT page.html FUNCTION F EXPORT_HEADER x.h)', 'set EXPORT_MACRO too'),
 ]
