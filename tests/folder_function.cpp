@@ -11,6 +11,11 @@
 #include <string>
 
 #include "web.coutify.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#endif
 
 namespace {
 
@@ -75,6 +80,9 @@ int main(int argc, char **argv)
         coutify::Response r = site::web::Respond(argv[2], argv[3], NULL);
         if (!r.body)
             return 3;
+#ifdef _WIN32
+        (void)_setmode(_fileno(stdout), _O_BINARY);  // the bytes as they are, no CR before each LF
+#endif
         for (std::size_t i = 0; r.body->lengths[i] != 0; i++)
             std::cout.write(r.body->blocks[i], static_cast<std::streamsize>(r.body->lengths[i]));
     } else if (sMode == "folder" && argc == 3) {

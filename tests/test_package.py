@@ -510,9 +510,11 @@ class Windows(unittest.TestCase):
     def test_a_folder_in_both_forms_under_wine(self):
         # The assembler's form and the literals, made by the native
         # coutify-page, and the literals made by coutify-page.exe, which
-        # must be the same bytes; each form built by MinGW and run by Wine.
+        # must be the same bytes, gzip variants among them; each form built
+        # by MinGW and run by Wine.
         files = {'index.html': b'<p>home</p>\n', 'index.html.gz': b'gz', 'docs/a b.txt': b'x\r\ny\n',
-                 'big.bin': bytes(range(256)) * 300, 'empty.txt': b''}
+                 'big.bin': bytes(range(256)) * 300, 'empty.txt': b'', 'page.html': b'<p>a line of a page</p>\r\n' * 400}
+        self.assertEqual(sh('wine', os.path.join(BUILD, 'coutify-page.exe'), 'codecs').stdout.split(), [b'gzip'])
         native = os.path.join(os.path.dirname(os.environ['COUTIFY_NATIVE']), 'coutify-page')
         with tempfile.TemporaryDirectory() as tmp:
             web = os.path.join(tmp, 'web')
@@ -525,9 +527,9 @@ class Windows(unittest.TestCase):
                                         ('literals.exe', ['wine', os.path.join(BUILD, 'coutify-page.exe')], ['-l'])]:
                 out = os.path.join(tmp, form, 'web.coutify')
                 os.makedirs(os.path.dirname(out))
-                sh(*tool, 'folder', *options, '-n', '2', 'site::web', web, out)
+                sh(*tool, 'folder', *options, '-z', 'gzip', '-n', '2', 'site::web', web, out)
                 made[form] = {}
-                for name in sorted(os.listdir(os.path.dirname(out))):
+                for name in sorted(n for n in os.listdir(os.path.dirname(out)) if not n.endswith('.variants')):
                     with open(os.path.join(tmp, form, name), 'rb') as f:
                         made[form][name] = f.read()
             self.assertEqual(made['literals.exe'], made['literals'])
@@ -540,10 +542,12 @@ class Windows(unittest.TestCase):
                        *[os.path.join(folder, n) for n in made[form] if n.endswith('.cpp')])
                     # Windows' std::cout writes each line feed as CR LF.
                     run = lambda *args: sh('wine', exe, *args).stdout.replace(b'\r\n', b'\n')
-                    self.assertIsNone(difference(run('list'), listing(web, leave_out=())))
+                    self.assertIsNone(difference(run('list'), listing(web, leave_out=(), compress=('gzip',))))
                     for name, data in files.items():
                         printed_bytes = run('print', name).rsplit(b'\nwrites:', 1)[0]
                         self.assertIsNone(difference(printed_bytes, data), name)
+                    body = sh('wine', exe, 'body', '/page.html', 'gzip').stdout
+                    self.assertEqual(gzip.decompress(body), files['page.html'])
 
     def test_zip_holds_a_32_bit_console_program(self):
         with tempfile.TemporaryDirectory() as tmp:

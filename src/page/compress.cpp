@@ -142,9 +142,9 @@ bool ReadEntry(const char *szEntry, int iCodec, Variant *pVariant)
 // What a codec's stream needs: bytes in, room out, and whether all input is in.
 struct Stream {
     const char *pIn;
-    size_t cbIn;
+    int cbIn;
     char *pOut;
-    size_t cbOut;
+    int cbOut;
     bool fLast;
 };
 
@@ -206,9 +206,9 @@ static bool StepCoder(Coder *pCoder, Stream *pStream, bool *pfDone)
         pz->avail_out = static_cast<uInt>(pStream->cbOut);
         int iResult = deflate(pz, pStream->fLast ? Z_FINISH : Z_NO_FLUSH);
         pStream->pIn = reinterpret_cast<const char *>(pz->next_in);
-        pStream->cbIn = pz->avail_in;
+        pStream->cbIn = static_cast<int>(pz->avail_in);
         pStream->pOut = reinterpret_cast<char *>(pz->next_out);
-        pStream->cbOut = pz->avail_out;
+        pStream->cbOut = static_cast<int>(pz->avail_out);
         *pfDone = iResult == Z_STREAM_END;
         return iResult == Z_OK || iResult == Z_STREAM_END || iResult == Z_BUF_ERROR;
     }
@@ -217,8 +217,11 @@ static bool StepCoder(Coder *pCoder, Stream *pStream, bool *pfDone)
     if (pCoder->iCodec == CODEC_BROTLI) {
         const uint8_t *pIn = reinterpret_cast<const uint8_t *>(pStream->pIn);
         uint8_t *pOut = reinterpret_cast<uint8_t *>(pStream->pOut);
+        size_t cbIn = static_cast<size_t>(pStream->cbIn), cbOut = static_cast<size_t>(pStream->cbOut);
         bool fGood = BrotliEncoderCompressStream(pCoder->pBrotli, pStream->fLast ? BROTLI_OPERATION_FINISH : BROTLI_OPERATION_PROCESS,
-                                                 &pStream->cbIn, &pIn, &pStream->cbOut, &pOut, nullptr) != 0;
+                                                 &cbIn, &pIn, &cbOut, &pOut, nullptr) != 0;
+        pStream->cbIn = static_cast<int>(cbIn);
+        pStream->cbOut = static_cast<int>(cbOut);
         pStream->pIn = reinterpret_cast<const char *>(pIn);
         pStream->pOut = reinterpret_cast<char *>(pOut);
         *pfDone = BrotliEncoderIsFinished(pCoder->pBrotli) != 0;
@@ -256,26 +259,26 @@ static bool Compress(int iCodec, int fdIn, int fdOut, Variant *pVariant)
     unsigned long long cbIn = 0, iInHash = HASH_START;
     pVariant->cbSize = 0;
     pVariant->iHash = HASH_START;
-    Stream stream = { achIn, 0, achOut, sizeof achOut, false };
+    Stream stream = { achIn, 0, achOut, BLOCK_LEN, false };
     while (fGood && !fDone) {
         if (stream.cbIn == 0 && !stream.fLast) {
             long cbRead = ReadIn(fdIn, achIn, BLOCK_LEN);
             fGood = cbRead >= 0;
             stream.pIn = achIn;
-            stream.cbIn = cbRead > 0 ? static_cast<size_t>(cbRead) : 0;
+            stream.cbIn = cbRead > 0 ? static_cast<int>(cbRead) : 0;
             stream.fLast = cbRead == 0;
-            cbIn += stream.cbIn;
-            iInHash = Hash(iInHash, achIn, stream.cbIn);
+            cbIn += static_cast<unsigned long long>(stream.cbIn);
+            iInHash = Hash(iInHash, achIn, static_cast<size_t>(stream.cbIn));
         }
         fGood = fGood && StepCoder(&coder, &stream, &fDone);
-        int cbOut = static_cast<int>(stream.pOut - achOut);
+        long cbOut = stream.pOut - achOut;
         if (fGood && cbOut > 0) {
-            fGood = WriteOut(fdOut, achOut, cbOut);
+            fGood = WriteOut(fdOut, achOut, static_cast<int>(cbOut));
             pVariant->cbSize += static_cast<unsigned long long>(cbOut);
             pVariant->iHash = Hash(pVariant->iHash, achOut, static_cast<size_t>(cbOut));
         }
         stream.pOut = achOut;
-        stream.cbOut = sizeof achOut;
+        stream.cbOut = BLOCK_LEN;
     }
     EndCoder(&coder);
     if (fGood && (cbIn != pVariant->cbIn || iInHash != pVariant->iInHash)) {
