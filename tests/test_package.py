@@ -20,7 +20,7 @@ import unittest
 import zipfile
 
 from compare import difference
-from files import folder_files, listing
+from files import COMPRESSIBLE, shrinks, folder_files, listing
 from model import printed
 
 SOURCE = BUILD = CMAKE = CPACK = ''
@@ -419,9 +419,24 @@ class Server(unittest.TestCase):
                 status, headers, body = self.curl('/' + path.decode())
                 self.assertEqual((status, len(headers['content-type']), len(headers['etag'])), (200, 1, 1))
                 self.assertIsNone(difference(body, data))
-        # A file without variants is sent as it is, though the client takes gzip: the library compresses nothing.
-        status, headers, body = self.curl('/index.html', '-H', 'Accept-Encoding: gzip, br')
-        self.assertEqual((status, headers.get('content-encoding'), body), (200, None, dict(files)[b'index.html']))
+        # Each file of a type that compresses and shrinks by a tenth is sent in
+        # the variant made at build time, which decompresses to its bytes; the
+        # rest as they are, though the client takes both: the library compresses nothing.
+        paths = dict(files)
+        for path, data in files:
+            for coding, command in [('gzip', ['gzip', '-dc']), ('br', ['brotli', '-dc'])]:
+                with self.subTest(path, coding=coding):
+                    status, headers, body = self.curl('/' + path.decode(), '-H', f'Accept-Encoding: {coding}')
+                    own = path + (b'.gz' if coding == 'gzip' else b'.br') in paths
+                    made = not own and path.rsplit(b'.', 1)[-1].decode() in COMPRESSIBLE and shrinks(data, coding)
+                    self.assertEqual(headers.get('content-encoding'), [coding] if made or own else None)
+                    if made:
+                        self.assertIsNone(difference(subprocess.run(command, input=body, capture_output=True,
+                                                                    check=True, timeout=60).stdout, data))
+                    elif not own:
+                        self.assertIsNone(difference(body, data))
+        self.assertEqual(sorted(p for p, data in files if p.rsplit(b'.', 1)[-1].decode() in COMPRESSIBLE and shrinks(data, 'gzip')),
+                         [b'assets/site.5e1c7d.css', b'docs/guide.html'])
         guide = dict(files)[b'docs/guide.html']
         for coding in ['gzip', 'br']:
             with self.subTest(coding):
@@ -448,11 +463,20 @@ class Plain(unittest.TestCase):
     def test_plain_configure_needs_no_test_tools(self):
         with tempfile.TemporaryDirectory() as tmp:
             b = os.path.join(tmp, 'b')
+            # Without zlib and libbrotlienc too, as where they are not found.
             sh(CMAKE, '-S', SOURCE, '-B', b, '-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON',
-               '-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON', '-DCMAKE_PROGRAM_PATH=/nonexistent')
+               '-DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON', '-DCMAKE_PROGRAM_PATH=/nonexistent', '-DCOUTIFY_COMPRESS=OFF')
             sh(CMAKE, '--build', b)
             self.assertEqual(sh(os.path.join(b, 'coutify'), input=b'a"\n').stdout, b'cout << "a\\"" << endl;\r\n')
             self.assertFalse(os.path.exists(os.path.join(b, 'tests')))
+            page = os.path.join(b, 'coutify-page')
+            self.assertEqual(sh(page, 'codecs').stdout, b'')
+            for codec, library in [('gzip', b'without zlib'), ('br', b'without libbrotlienc')]:
+                p = sh(page, 'folder', '-z', codec, 'site::web', os.path.join(SOURCE, 'examples', 'server', 'web'),
+                       os.path.join(tmp, 'out', 'web.coutify'), ok=False)
+                self.assertEqual(p.returncode, 2, codec)
+                self.assertIn(b'-z ' + codec.encode() + b': this coutify-page was built ' + library, p.stderr)
+            self.assertFalse(os.path.exists(os.path.join(tmp, 'out')))
 
 
 class Windows(unittest.TestCase):
