@@ -36,12 +36,9 @@
 
 // What an entry of ours starts with.
 static const char SZ_ENTRY_MAGIC[] = "coutify-page variant ";
-const char *const ASZ_CODEC_NAMES[CODECS] = { "gzip", "br" };
-const char *const ASZ_CODEC_EXTENSIONS[CODECS] = { ".gz", ".br" };
-
 const char *CodecName(int iCodec)
 {
-    return ASZ_CODEC_NAMES[iCodec];
+    return iCodec == CODEC_GZIP ? "gzip" : "br";
 }
 
 bool HasCodec(int iCodec)
@@ -88,7 +85,7 @@ void CodecVersion(int iCodec, char *szVersion, size_t cbVersion)
 void EntryName(const char *szCache, const char *szPath, int iCodec, char *szEntry)
 {
     (void)snprintf(szEntry, PATH_LEN, "%s/%016llx%s", szCache, Hash(HASH_START, szPath, strlen(szPath)),
-                   ASZ_CODEC_EXTENSIONS[iCodec]);
+                   iCodec == CODEC_GZIP ? ".gz" : ".br");
 }
 
 // Fills szFrom, of ENTRY_HEAD bytes, with what an entry's head starts with:
@@ -165,8 +162,9 @@ struct Coder {
 // name nor time in its header and its OS byte 255, so that every build makes
 // the same bytes; brotli at quality 11, with the smallest window that holds
 // the file, as the brotli program chooses it.
-static bool StartCoder(Coder *pCoder, int iCodec, unsigned long long cbAll)
+static bool StartCoder(Coder *pCoder, unsigned long long cbAll)
 {
+    int iCodec = pCoder->iCodec;
     memset(pCoder, 0, sizeof *pCoder);
     pCoder->iCodec = iCodec;
 #ifdef COUTIFY_ZLIB
@@ -248,14 +246,14 @@ static void EndCoder(Coder *pCoder)
 }
 
 // Compresses what fdIn holds, which was read before as pVariant's cbIn
-// bytes of hash iInHash, into fdOut; fills in the variant's size and hash.
-// False, with errno, on failure; EAGAIN where the file changed meanwhile.
-static bool Compress(int iCodec, int fdIn, int fdOut, Variant *pVariant)
+// bytes of hash iInHash, into fdOut with the codec of pCoder, which it starts and ends; fills in the
+// variant's size and hash. False, with errno, on failure; EAGAIN where the
+// file changed meanwhile.
+static bool Compress(int fdIn, Variant *pVariant, int fdOut, Coder *pCoder)
 {
     char achIn[BLOCK_LEN], achOut[BLOCK_LEN];
-    Coder coder;
     errno = ENOMEM;
-    bool fGood = StartCoder(&coder, iCodec, pVariant->cbIn), fDone = false;
+    bool fGood = StartCoder(pCoder, pVariant->cbIn), fDone = false;
     unsigned long long cbIn = 0, iInHash = HASH_START;
     pVariant->cbSize = 0;
     pVariant->iHash = HASH_START;
@@ -270,7 +268,7 @@ static bool Compress(int iCodec, int fdIn, int fdOut, Variant *pVariant)
             cbIn += static_cast<unsigned long long>(stream.cbIn);
             iInHash = Hash(iInHash, achIn, static_cast<size_t>(stream.cbIn));
         }
-        fGood = fGood && StepCoder(&coder, &stream, &fDone);
+        fGood = fGood && StepCoder(pCoder, &stream, &fDone);
         long cbOut = stream.pOut - achOut;
         if (fGood && cbOut > 0) {
             fGood = WriteOut(fdOut, achOut, static_cast<int>(cbOut));
@@ -280,7 +278,7 @@ static bool Compress(int iCodec, int fdIn, int fdOut, Variant *pVariant)
         stream.pOut = achOut;
         stream.cbOut = BLOCK_LEN;
     }
-    EndCoder(&coder);
+    EndCoder(pCoder);
     if (fGood && (cbIn != pVariant->cbIn || iInHash != pVariant->iInHash)) {
         errno = EAGAIN;
         return false;
@@ -314,8 +312,8 @@ struct Work {
 
 // The first failure of a thread: its job, what failed and errno.
 struct Failure {
-    int iJob;
     const char *szWhat;
+    int iJob;
     int iErrno;
 };
 
@@ -369,7 +367,9 @@ static bool MakeVariant(const Work *pWork, int iJob, Failure *pFailure)
     memset(achHead, ' ', sizeof achHead);
     if (fdOut < 0 || !WriteOut(fdOut, achHead, ENTRY_HEAD))
         return Failed(pFailure, "cannot write the variant of", fd, fdOut, szTemp);
-    if (!Compress(iCodec, fd, fdOut, pVariant))
+    Coder coder = {};
+    coder.iCodec = iCodec;
+    if (!Compress(fd, pVariant, fdOut, &coder))
         return Failed(pFailure, "cannot compress", fd, fdOut, szTemp);
     (void)close(fd);
     // A variant is kept where it is at least a tenth smaller; the entry of one that is not holds its head alone.
@@ -407,7 +407,7 @@ static int ByKeyDown(const void *pA, const void *pB)
     return iA < iB ? 1 : iA > iB ? -1 : 0;
 }
 
-bool MakeVariants(const char *szFolder, const char *szCache, Folder *pFolder, const int *aiJobs, int cJobs)
+bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, const int *aiJobs, int cJobs)
 {
     // The largest first, so that the last to end is a small one.
     static unsigned long long aiKeys[FILES_MAX * CODECS];

@@ -56,7 +56,7 @@ static void RecordName(const char *sz, int iCodec, char *szName)
 
 // A hash of what source iSource is made from: this coutify-page's version
 // and templates, the arguments, and its files' paths, variants and identities.
-static unsigned long long SourceInputs(const Args *pArgs, const Folder *pFolder, long iSource, const char *szRealFolder,
+static unsigned long long SourceInputs(const Args *pArgs, const char *szRealFolder, const Folder *pFolder, long iSource,
                                        const char *szRealCache)
 {
     unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
@@ -121,8 +121,8 @@ static unsigned long long PathIdentity(const char *szPath)
 
 // The identity of source iSource as it was made, szName, with the entries of
 // its files' variants, which it reads or holds; 0 where one is missing.
-static unsigned long long SourceSelf(const Args *pArgs, const Folder *pFolder, long iSource, const char *szName,
-                                     const char *szCache)
+static unsigned long long SourceSelf(const Args *pArgs, const char *szCache, const Folder *pFolder, long iSource,
+                                     const char *szName)
 {
     char szEntry[PATH_LEN];
     unsigned long long iSelf = PathIdentity(szName);
@@ -695,9 +695,9 @@ int WriteFolder(const Args *pArgs)
     made.cSources = pArgs->cSources;
     for (long i = 0; i < pArgs->cSources; i++) {
         SourceName(pArgs, i, szName);
-        made.aiInputs[i] = SourceInputs(pArgs, &folder, i, szRealFolder, szRealCache);
+        made.aiInputs[i] = SourceInputs(pArgs, szRealFolder, &folder, i, szRealCache);
         made.aiSelves[i] = before.cSources > 0 && before.aiInputs[i] == made.aiInputs[i]
-                                   && SourceSelf(pArgs, &folder, i, szName, szCache) == before.aiSelves[i]
+                                   && SourceSelf(pArgs, szCache, &folder, i, szName) == before.aiSelves[i]
                                ? before.aiSelves[i] : 0;
         const char *szProblem = made.aiSelves[i] == 0 ? FolderOutputProblem(pArgs, szRealFolder, szName, SZ_MADE_BY) : nullptr;
         if (szProblem != nullptr) {
@@ -753,7 +753,7 @@ int WriteFolder(const Args *pArgs)
             for (int iCodec = 0; iCodec < CODECS; iCodec++)
                 if (WantsVariant(pArgs, &folder, folder.aiBySource[j], iCodec))
                     aiJobs[cJobs++] = folder.aiBySource[j] * CODECS + iCodec;
-    if (cJobs > 0 && !MakeVariants(pArgs->szPage, szCache, &folder, aiJobs, cJobs))
+    if (cJobs > 0 && !MakeVariants(pArgs->szPage, &folder, szCache, aiJobs, cJobs))
         return 1;
     for (long i = 0; i < pArgs->cSources; i++) {
         if (made.aiSelves[i] != 0)
@@ -762,7 +762,7 @@ int WriteFolder(const Args *pArgs)
         fill.iSource = i;
         if (!WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
             return 1;
-        made.aiSelves[i] = SourceSelf(pArgs, &folder, i, szName, szCache);
+        made.aiSelves[i] = SourceSelf(pArgs, szCache, &folder, i, szName);
         fWritten = true;
     }
     // What the sources no longer take leaves the cache.

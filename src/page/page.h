@@ -266,7 +266,7 @@ void EntryName(const char *szCache, const char *szPath, int iCodec, char *szEntr
 bool ReadEntry(const char *szEntry, int iCodec, Variant *pVariant);
 // Finds or makes, in several threads, the variants of the cJobs jobs, each a
 // file's index times CODECS plus the codec, into pFolder->aVariants; false, with a message, on failure.
-bool MakeVariants(const char *szFolder, const char *szCache, Folder *pFolder, const int *aiJobs, int cJobs);
+bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, const int *aiJobs, int cJobs);
 // Removes from the cache what no file wants now, and what a step killed midway left.
 void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache);
 
