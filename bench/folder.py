@@ -169,10 +169,10 @@ def c_string(s):
     return '"' + ''.join(chr(b) if plain(b) else '\\%03o' % b for b in s.encode()) + '"'
 
 
-def real_files(dest):
-    """Copies 1,000 real files of this machine, of the kinds of KINDS, picked
+def real_files(dest, kinds=KINDS):
+    """Copies 1,000 real files of this machine, of the kinds of kinds, picked
     evenly from each kind's sorted list, into dest; returns their bytes."""
-    found = {kind: [] for kind, _ in KINDS}
+    found = {kind: [] for kind, _ in kinds}
     for root in ROOTS:
         for top, dirs, files in os.walk(root):
             dirs.sort()
@@ -184,8 +184,8 @@ def real_files(dest):
     shutil.rmtree(dest, ignore_errors=True)
     total = 0
     # A kind that has too few gives the rest to the pages.
-    counts = {kind: min(count, len(found[kind])) for kind, count in KINDS}
-    counts['html'] += sum(count for _, count in KINDS) - sum(counts.values())
+    counts = {kind: min(count, len(found[kind])) for kind, count in kinds}
+    counts['html'] += sum(count for _, count in kinds) - sum(counts.values())
     for kind, count in counts.items():
         paths = found[kind]
         step = max(1, len(paths) // count)
@@ -214,14 +214,15 @@ def listed(web):
                   key=lambda p: p.encode())
 
 
-def write_project(work, peer, web):
-    """A project of peer over a copy of the folder web in work/web."""
+def write_project(work, peer, web, options=''):
+    """A project of peer over a copy of the folder web in work/web; for
+    coutify, with options added to coutify_generate."""
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(web, os.path.join(work, 'web'))
     paths = listed(web)
     files = {}
     if peer in ('coutify', 'literals'):
-        files['CMakeLists.txt'] = COUTIFY_PROJECT.format(options='LITERALS' if peer == 'literals' else '')
+        files['CMakeLists.txt'] = COUTIFY_PROJECT.format(options=('LITERALS ' if peer == 'literals' else '') + options)
         files['main.cpp'] = COUTIFY_MAIN
     else:
         files['main.cpp'] = TABLE_MAIN
@@ -262,11 +263,11 @@ def timed(*args):
     return wall, after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
 
 
-def measure(work, peer, web, cxx, prefix, edited, cleans=5, edits=7):
+def measure(work, peer, web, cxx, prefix, edited, cleans=5, edits=7, options=''):
     """Configure, clean build (wall and CPU), no-op build, one-byte edit and
     binary size of peer's project over web, each a median; checks that the
     program reads every byte."""
-    write_project(work, peer, web)
+    write_project(work, peer, web, options)
     b = os.path.join(work, 'build')
     configures, builds, cpus = [], [], []
     for _ in range(cleans):

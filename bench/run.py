@@ -2,7 +2,7 @@
 """Benchmarks coutify against the write floor and against peers doing the same
 conversion, and writes the results to docs/benchmarks.md.
 
-Usage: python3 bench/run.py [--runs N] [--only pages|folder|serve]   (needs CMake,
+Usage: python3 bench/run.py [--runs N] [--only pages|folder|compress|serve]   (needs CMake,
 g++ and clang++; installs hyperfine, time, valgrind, xxd, Ninja, wrk,
 cpp-httplib and the compilers with apt-get when they are missing and it runs
 as root)
@@ -24,6 +24,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import compress  # noqa: E402  the compressed variants' benchmark
 import folder  # noqa: E402  the folder benchmark
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -49,7 +50,9 @@ def sh(*args, **kw):
 def ensure_tools():
     missing = [pkg for tool, pkg in [('hyperfine', 'hyperfine'), ('/usr/bin/time', 'time'), ('valgrind', 'valgrind'),
                                      ('g++', 'g++'), ('clang++', 'clang'), ('xxd', 'xxd'), ('ninja', 'ninja-build'),
-                                     ('wrk', 'wrk'), ('/usr/include/httplib.h', 'libcpp-httplib-dev')]
+                                     ('wrk', 'wrk'), ('/usr/include/httplib.h', 'libcpp-httplib-dev'),
+                                     ('brotli', 'brotli'), ('gzip', 'gzip'), ('/usr/include/zlib.h', 'zlib1g-dev'),
+                                     ('/usr/include/brotli/encode.h', 'libbrotli-dev')]
                if not (os.path.exists(tool) if tool.endswith('.h') else shutil.which(tool))]
     if not missing:
         return
@@ -629,6 +632,11 @@ def wrk(program, path):
         server.wait(30)
 
 
+def compress_section():
+    """The compressed variants' section's lines, from bench/compress.py's figures."""
+    return compress.section(compress.times(OUT, PREFIX, COUTIFY_PAGE, document))
+
+
 def folder_section():
     """The folder section's lines, from bench/folder.py's figures."""
     return folder.section(folder.times(OUT, PREFIX, COUTIFY_PAGE, document))
@@ -719,8 +727,9 @@ def machine():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--runs', type=int, default=10)
-    ap.add_argument('--only', choices=['pages', 'folder', 'serve'], help='only the page function section (many '
-                    'pages, big pages, non-ASCII pages), the folder section or the serving section; the rest of '
+    ap.add_argument('--only', choices=['pages', 'folder', 'compress', 'serve'], help='only the page function section (many '
+                    'pages, big pages, non-ASCII pages), the folder section, the compressed variants\' section or the '
+                    'serving section; the rest of '
                     'docs/benchmarks.md stays')
     args = ap.parse_args()
     runs, only = args.runs, args.only
@@ -728,6 +737,9 @@ def main():
     build()
     if only == 'folder':
         write_section(folder.SECTION, folder_section())
+        return
+    if only == 'compress':
+        write_section(compress.SECTION, compress_section())
         return
     if only == 'serve':
         write_section(SERVE_SECTION, serve_section(serve_times()))
@@ -737,6 +749,7 @@ def main():
         write_section(PAGES_SECTION, pages_section(site))
         return
     folder_lines = folder_section()
+    compress_lines = compress_section()
     serve = serve_times()
     check_peers()
     doc = document(25)
@@ -847,6 +860,7 @@ def main():
                      f'{TARGETS["vs_include"]:.0f}× faster | {more}{r:.0f}× | {ok(r >= TARGETS["vs_include"])} |')
     lines += ['', PAGES_SECTION[0]] + pages_section(site) + [PAGES_SECTION[1]]
     lines += ['', folder.SECTION[0]] + folder_lines + [folder.SECTION[1]]
+    lines += ['', compress.SECTION[0]] + compress_lines + [compress.SECTION[1]]
     lines += ['', SERVE_SECTION[0]] + serve_section(serve) + [SERVE_SECTION[1]]
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):

@@ -44,8 +44,9 @@
 # Print(path, out), Files(), Folder(path) and Respond(target, acceptEncoding,
 # ifNoneMatch), which gives a request's status, headers and body, over
 # coutify::File records: path, data (followed by a NUL), size, mime, etag
-# (made from the bytes), the gzip and brotli variants where x.gz and x.br
-# stand beside x, type and cache, its Content-Type and Cache-Control. Hidden
+# (made from the bytes), the gzip and brotli variants (where x.gz and x.br
+# stand beside x, or COMPRESS made them), type and cache, its Content-Type
+# and Cache-Control. Hidden
 # files and folders (names that start with a dot) stay out, but .well-known/
 # at the top; HIDDEN takes them all. IMMUTABLE globs, EXCLUDE's rules, name
 # the files served with a year's cache (public, max-age=31536000, immutable),
