@@ -106,15 +106,15 @@ def section(r):
     ok = lambda f: 'met' if f else '**missed**'
     kinds = ', '.join(f'{count} .{kind}' for kind, count in KINDS)
     lines = ['', '## Compressed variants', '',
-             f'{r["site", "files"]} real files of this machine ({r["site", "bytes"] / 1e6:.1f} MB: {kinds}, picked '
+             f'{r["site", "files"]:,} real files of this machine ({r["site", "bytes"] / 1e6:.1f} MB: {kinds}, picked '
              f'evenly from `/usr`; the fonts {r["site", "fonts"] / 1e6:.1f} MB), and the folder section\'s '
-             f'{r["fonts", "files"]} files with 50 fonts ({r["fonts", "bytes"] / 1e6:.1f} MB, the fonts '
+             f'{r["fonts", "files"]:,} files with 50 fonts ({r["fonts", "bytes"] / 1e6:.1f} MB, the fonts '
              f'{r["fonts", "fonts"] / 1e6:.1f} MB), through `coutify_generate(... FOLDER ...)` with and without '
              '`COMPRESS gzip br`, g++, Ninja `-j4`, Release; the folder step compresses in as many threads as the '
              'machine has cores. Clean build: median of 5 (of 3 with 50 fonts) after configure, each with a new '
              'build folder, so every file is compressed again; edit: one byte appended to the page of median size, '
              'median of 7 (of 3).', '']
-    for site, label in [('site', 'a few fonts'), ('fonts', '50 fonts')]:
+    for site, label in [('site', 'A few fonts'), ('fonts', '50 fonts')]:
         p, c = r[site, 'plain'], r[site, 'compressed']
         lines += [f'{label} (the page edited: {r[site, "edited"][1]}, {r[site, "edited"][0]:,} bytes):', '',
                   '| | without COMPRESS | COMPRESS gzip br | × |', '|---|---:|---:|---:|']

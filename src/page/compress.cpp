@@ -36,6 +36,7 @@
 
 // What an entry of ours starts with.
 static const char SZ_ENTRY_MAGIC[] = "coutify-page variant ";
+
 const char *CodecName(int iCodec)
 {
     return iCodec == CODEC_GZIP ? "gzip" : "br";
