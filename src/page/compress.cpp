@@ -19,6 +19,7 @@
 #endif
 // GCC's MinGW of the win32 thread model has no std::thread: one thread there.
 #if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
+#include <system_error>
 #include <thread>
 #define COUTIFY_THREADS
 #endif
@@ -436,8 +437,14 @@ bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, co
     std::thread aThreads[THREADS_MAX];
     cThreads = static_cast<int>(std::thread::hardware_concurrency());
     cThreads = cThreads < 1 ? 1 : cThreads > THREADS_MAX ? THREADS_MAX : cThreads > cJobs ? cJobs : cThreads;
-    for (int i = 1; i < cThreads; i++)
-        aThreads[i] = std::thread(Worker, &work, &aFailures[i]);
+    // A thread the system will not start leaves the work to those that started.
+    for (int i = 1; i < cThreads; i++) {
+        try {
+            aThreads[i] = std::thread(Worker, &work, &aFailures[i]);
+        } catch (const std::system_error &) {
+            cThreads = i;
+        }
+    }
 #endif
     Worker(&work, &aFailures[0]);
 #ifdef COUTIFY_THREADS
