@@ -253,6 +253,32 @@ class Cross(unittest.TestCase):
             with open(log) as f:
                 self.assertIn('header site::PrintPage', f.read(), 'the coutify-page beside COUTIFY_EXECUTABLE did not run')
 
+    def test_compress_asks_the_coutify_page_it_runs(self):
+        # COMPRESS is checked at configure time against what the host's coutify-page says it makes.
+        with tempfile.TemporaryDirectory() as tmp:
+            host = os.path.join(tmp, 'coutify-page')
+            write(host, f'#!/bin/sh\n[ "$1" = codecs ] && {{ echo gzip; exit 0; }}\nexec {os.path.join(BUILD, "coutify-page")} "$@"\n')
+            os.chmod(host, os.stat(host).st_mode | stat.S_IEXEC)
+            os.makedirs(os.path.join(tmp, 'top', 'web'))
+            write(os.path.join(tmp, 'top', 'web', 'index.html'), '<p>home</p>\n' * 100)
+            write(os.path.join(tmp, 'top', 'main.cpp'), '#include "web.coutify.h"\n'
+                  'int main() { return site::web::Find("index.html")->gzip ? 0 : 1; }\n')
+            for codecs, refused in [('gzip br', True), ('gzip', False)]:
+                with self.subTest(codecs):
+                    top = top_project(tmp, 'add_executable(app main.cpp)\n'
+                                      f'coutify_generate(TARGET app FOLDER web NAMESPACE site::web COMPRESS {codecs})\n')
+                    b = os.path.join(tmp, 'b' + codecs.replace(' ', ''))
+                    p = sh(CMAKE, '-S', top, '-B', b, '-DCMAKE_SYSTEM_NAME=Linux', '-DCOUTIFY_PAGE_EXECUTABLE=' + host,
+                           '-DCOUTIFY_EXECUTABLE=' + os.path.join(BUILD, 'coutify'), ok=False)
+                    if refused:
+                        self.assertNotEqual(p.returncode, 0)
+                        self.assertIn(b'COMPRESS br: the coutify-page this build runs was built without libbrotlienc',
+                                      p.stderr.replace(b'\n  ', b' '))
+                        continue
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    sh(CMAKE, '--build', b, '--target', 'app')
+                    sh(os.path.join(b, 'app'))
+
     def test_else_the_emulator_runs_the_built_coutify(self):
         with tempfile.TemporaryDirectory() as tmp:
             log = os.path.join(tmp, 'log')
