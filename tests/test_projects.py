@@ -23,7 +23,7 @@ import typing
 import unittest
 
 from compare import difference
-from files import binary_files, folder_files, listing
+from files import binary_files, fnv64, folder_files, listing
 from test_package import build_flags, sh
 from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
 
@@ -212,6 +212,7 @@ def each_change_gives_new_bytes(test, top, build, expected):
         ('an edit, read by the assembler', lambda: append(page, b'<p>last</p>\n'), (), (), ()),
         ('compressed', lambda: append(page, b'<p>compress me</p>\n' * 20), ('-DCZ=COMPRESS;gzip;br',), (), BOTH),
         ('an edit, compressed', lambda: append(page, b'<p>and me</p>\n'), (), (), BOTH),
+        ('a variant removed from the cache', lambda: os.remove(variant_entry(build, b'index.html', '.br')), (), (), BOTH),
         ('an older file, compressed', lambda: older(page, b'<p>older</p>\n' * 30), (), (), BOTH),
         ('a file that shrinks added', lambda: older(os.path.join(web, 'new.css'), b'p { margin: 0 }\n' * 50), (), (), BOTH),
         ('an x.gz beside x, compressed', lambda: older(page + '.gz', gzip.compress(b'own', mtime=0)), (), (), BOTH),
@@ -227,15 +228,21 @@ def each_change_gives_new_bytes(test, top, build, expected):
             change()
             build_again(build, *configure)
             test.assertIsNone(difference(sh(app).stdout, listing(web, leave_out=leave_out, compress=compress)))
-            variants_are_exact(test, app, web, leave_out)
+            variants_are_exact(test, app, web, leave_out, build)
             test.assertNotIn(b'coutify-page: the files of', build_again(build))
 
 
 BOTH = ('gzip', 'br')
 
 
-def variants_are_exact(test, app, web, leave_out):
-    """Each variant that the build made decompresses to its file's bytes."""
+def variant_entry(build, path, ext):
+    """The cache's entry of the variant of the folder's file path."""
+    return os.path.join(build, 'coutify-page', 'web.coutify.variants', '%016x%s' % (fnv64(path), ext))
+
+
+def variants_are_exact(test, app, web, leave_out, build):
+    """Each variant that the build made decompresses to its file's bytes, and
+    its entry stands in the cache, as the next compile of its source needs it."""
     with tempfile.TemporaryDirectory() as dump:
         sh(app, dump)
         files = folder_files(web, leave_out)
@@ -248,6 +255,7 @@ def variants_are_exact(test, app, web, leave_out):
                         got = subprocess.run(command, stdin=f, capture_output=True, timeout=60)
                     test.assertEqual(got.returncode, 0, f'{path}{ext}: {got.stderr}')
                     test.assertIsNone(difference(got.stdout, data), f'{path}{ext}')
+                    test.assertTrue(os.path.exists(variant_entry(build, path, ext)), f'{path}{ext}: its entry is gone')
 
 
 # Names that the file system allows and depfiles cannot all hold.

@@ -506,6 +506,4 @@ void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache)
             (void)unlink(szEntry);
     }
     (void)closedir(pDir);
-    if (cWanted == 0)
-        (void)rmdir(szCache);
 }

@@ -789,6 +789,7 @@ int WriteFolder(const Args *pArgs)
         long j = pArgs->cSources + OUTPUTS_BESIDE - 1;
         for (int i = 0; i < folder.cFiles + folder.cFolders; i++)
             made.aiInputs[j] = Hash(made.aiInputs[j], &folder.afAliased[i], sizeof folder.afAliased[i]);
+        made.aiInputs[j] = Hash(made.aiInputs[j], pArgs->afCodecs, sizeof pArgs->afCodecs);  // and the variants' folder
         bool fKept = before.cSources > 0 && before.aiInputs[j] == made.aiInputs[j] && before.aiSelves[j] != 0
                      && PathIdentity(szDepfile) == before.aiSelves[j];
         if (!fKept && !WriteOutput(szDepfile, &fill, nullptr, fKeepSame))

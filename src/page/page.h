@@ -267,7 +267,8 @@ bool ReadEntry(const char *szEntry, int iCodec, Variant *pVariant);
 // Finds or makes, in several threads, the variants of the cJobs jobs, each a
 // file's index times CODECS plus the codec, into pFolder->aVariants; false, with a message, on failure.
 bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, const int *aiJobs, int cJobs);
-// Removes from the cache what no file wants now, and what a step killed midway left.
+// Removes from the cache what no file wants now, and what a step killed
+// midway left; the folder stays, since a depfile named it.
 void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache);
 
 // page.cpp and folder.cpp: what each command writes; they return the exit
