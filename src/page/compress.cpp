@@ -17,7 +17,7 @@
 #ifdef COUTIFY_BROTLI
 #include <brotli/encode.h>
 #endif
-// GCC's MinGW of the win32 thread model has no std::thread: one thread there.
+// GCC's MinGW of the win32 thread model has no std::thread: Windows' own threads there.
 #if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
 #include <system_error>
 #include <thread>
@@ -402,6 +402,21 @@ static void Worker(Work *pWork, Failure *pFailure)
             pWork->fFailed = true;
 }
 
+#if defined(_WIN32) && !defined(COUTIFY_THREADS)
+// What a thread of Windows' own is started with.
+struct Start {
+    Work *pWork;
+    Failure *pFailure;
+};
+
+static DWORD WINAPI WorkerThread(LPVOID pv)
+{
+    const Start *pStart = static_cast<const Start *>(pv);
+    Worker(pStart->pWork, pStart->pFailure);
+    return 0;
+}
+#endif
+
 // Orders jobs' keys from the largest file down.
 static int ByKeyDown(const void *pA, const void *pB)
 {
@@ -445,11 +460,29 @@ bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, co
             cThreads = i;
         }
     }
+#elif defined(_WIN32)
+    HANDLE ahThreads[THREADS_MAX];
+    Start aStarts[THREADS_MAX];
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    cThreads = static_cast<int>(info.dwNumberOfProcessors);
+    cThreads = cThreads < 1 ? 1 : cThreads > THREADS_MAX ? THREADS_MAX : cThreads > cJobs ? cJobs : cThreads;
+    for (int i = 1; i < cThreads; i++) {
+        aStarts[i].pWork = &work;
+        aStarts[i].pFailure = &aFailures[i];
+        if ((ahThreads[i] = CreateThread(nullptr, 0, WorkerThread, &aStarts[i], 0, nullptr)) == nullptr)
+            cThreads = i;
+    }
 #endif
     Worker(&work, &aFailures[0]);
 #ifdef COUTIFY_THREADS
     for (int i = 1; i < cThreads; i++)
         aThreads[i].join();
+#elif defined(_WIN32)
+    for (int i = 1; i < cThreads; i++) {
+        (void)WaitForSingleObject(ahThreads[i], INFINITE);
+        (void)CloseHandle(ahThreads[i]);
+    }
 #endif
     for (int i = 0; work.fFailed && i < cThreads; i++) {
         if (aFailures[i].szWhat == nullptr)
