@@ -96,4 +96,19 @@ TEST(Mime, Table)
         EXPECT_STREQ(Mime(c[0]), c[1]) << c[0];
 }
 
+// The files that -z compresses, by their path's MIME type: text, scripts,
+// data, SVG, wasm and the uncompressed images and fonts, and nothing else.
+TEST(Compressible, Table)
+{
+    const char *const aszYes[] = { "a.html", "a.css", "a.js", "a.mjs", "a.json", "a.map", "a.jsonld", "a.webmanifest",
+                                   "a.xml", "a.atom", "a.xhtml", "a.svg", "a.txt", "a.md", "a.csv", "a.vtt",
+                                   "a.wasm", "a.ico", "a.bmp", "a.ttf", "a.otf" };
+    const char *const aszNo[] = { "a.png", "a.jpg", "a.gif", "a.webp", "a.avif", "a.woff", "a.woff2", "a.pdf",
+                                  "a.zip", "a.gz", "a.br", "a.mp4", "a.yaml", "a.toml", "a.bin", "README" };
+    for (const char *sz : aszYes)
+        EXPECT_TRUE(IsCompressible(Mime(sz))) << sz;
+    for (const char *sz : aszNo)
+        EXPECT_FALSE(IsCompressible(Mime(sz))) << sz;
+}
+
 }  // namespace
