@@ -288,19 +288,6 @@ static bool Compress(int fdIn, Variant *pVariant, int fdOut, Coder *pCoder)
     return fGood;
 }
 
-// Gives szTemp szEntry's name; false, with errno, when it cannot.
-static bool Rename(const char *szTemp, const char *szEntry)
-{
-#ifdef _WIN32
-    if (MoveFileExA(szTemp, szEntry, MOVEFILE_REPLACE_EXISTING))
-        return true;
-    errno = EACCES;
-    return false;
-#else
-    return rename(szTemp, szEntry) == 0;
-#endif
-}
-
 // What the threads share: the jobs, each a file's index times CODECS plus the codec, largest first.
 struct Work {
     const char *szFolder;
@@ -384,7 +371,7 @@ static bool MakeVariant(const Work *pWork, int iJob, Failure *pFailure)
     PutHead(achHead, iCodec, pVariant);
     if (lseek(fdOut, 0, SEEK_SET) != 0 || !WriteOut(fdOut, achHead, ENTRY_HEAD))
         return Failed(pFailure, "cannot write the variant of", -1, fdOut, szTemp);
-    if (close(fdOut) != 0 || !Rename(szTemp, szEntry)) {
+    if (close(fdOut) != 0 || !MoveOver(szTemp, szEntry)) {
         int iErrno = errno;
         (void)unlink(szTemp);
         errno = iErrno;
@@ -494,6 +481,20 @@ bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, co
         return false;
     }
     return !work.fFailed;
+}
+
+bool AnyCodec(const Args *pArgs)
+{
+    for (bool fCodec : pArgs->afCodecs)
+        // cppcheck-suppress useStlAlgorithm
+        if (fCodec)
+            return true;
+    return false;
+}
+
+void CacheName(const Args *pArgs, char *szCache)
+{
+    (void)snprintf(szCache, PATH_LEN, "%s.variants", pArgs->szOutput);
 }
 
 bool WantsVariant(const Args *pArgs, const Folder *pFolder, int i, int iCodec)

@@ -208,13 +208,10 @@ void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const ch
     PutSz(pOut, szName);
     // Each file and folder, then the folder of the variants, whose time
     // changes as its entries come and go: one removed runs the step again.
-    bool fCompress = false;
-    for (int iCodec = 0; iCodec < CODECS; iCodec++)
-        fCompress = fCompress || pArgs->afCodecs[iCodec];
     for (int iPass = 0; iPass < 2; iPass++) {
-        for (int i = 0; i < pFolder->cFiles + pFolder->cFolders + (fCompress ? 1 : 0); i++) {
+        for (int i = 0; i < pFolder->cFiles + pFolder->cFolders + (AnyCodec(pArgs) ? 1 : 0); i++) {
             if (i == pFolder->cFiles + pFolder->cFolders)
-                (void)snprintf(szPath, sizeof szPath, "%s.variants", pArgs->szOutput);
+                CacheName(pArgs, szPath);
             else if (pFolder->afAliased[i])
                 AliasPath(pArgs, pFolder, i, szPath);
             else

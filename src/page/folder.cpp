@@ -188,29 +188,26 @@ static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals);
 // false, with a message, where it is not of the bytes that were read.
 static bool PlaceVariant(Output *pOut, FolderFill *pFill, int i, int iCodec);
 
-// Adds the address of the record of the file i: its source's array and its place in it.
-static void PutRecordAddress(Output *pOut, const Folder *pFolder, int i)
+// Adds the address of the record at iPosition in source iSource's array.
+static void PutRecordAddress(Output *pOut, int iSource, int iPosition)
 {
     PutSz(pOut, "s");
-    PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiSource[i]));
+    PutNumber(pOut, static_cast<unsigned long long>(iSource));
     PutSz(pOut, " + ");
-    PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiPosition[i]));
+    PutNumber(pOut, static_cast<unsigned long long>(iPosition));
 }
 
 // Adds the address of the file i's variant of iCodec: the folder's own, one
 // made at build time, which its source holds after its files, or 0.
 static void PutVariantAddress(Output *pOut, const Folder *pFolder, int i, int iCodec)
 {
-    if (pFolder->aiKin[i][iCodec] >= 0) {
-        PutRecordAddress(pOut, pFolder, pFolder->aiKin[i][iCodec]);
-    } else if (pFolder->aiVariantPosition[i][iCodec] >= 0) {
-        PutSz(pOut, "s");
-        PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiSource[i]));
-        PutSz(pOut, " + ");
-        PutNumber(pOut, static_cast<unsigned long long>(pFolder->aiVariantPosition[i][iCodec]));
-    } else {
+    int iKin = pFolder->aiKin[i][iCodec];
+    if (iKin >= 0)
+        PutRecordAddress(pOut, pFolder->aiSource[iKin], pFolder->aiPosition[iKin]);
+    else if (pFolder->aiVariantPosition[i][iCodec] >= 0)
+        PutRecordAddress(pOut, pFolder->aiSource[i], pFolder->aiVariantPosition[i][iCodec]);
+    else
         PutSz(pOut, "0");
-    }
 }
 
 // Adds the path sz for the assembler, in a string literal: every byte but
@@ -248,7 +245,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
     } else if (IsSlot(pName, cb, "TABLE")) {
         for (int i = 0; i < pFolder->cFiles; i++) {
             PutSz(pOut, "\n    ");
-            PutRecordAddress(pOut, pFolder, i);
+            PutRecordAddress(pOut, pFolder->aiSource[i], pFolder->aiPosition[i]);
             PutSz(pOut, ",");
         }
     } else if (IsSlot(pName, cb, "PATH_MEMBERS") || IsSlot(pName, cb, "PATHS") || IsSlot(pName, cb, "PATH_STARTS")) {
@@ -633,10 +630,8 @@ int WriteFolder(const Args *pArgs)
     OutputName(pArgs, ".h", szHeader);
     OutputName(pArgs, ".index.cpp", szIndex);
     OutputName(pArgs, ".respond.cpp", szRespond);
-    OutputName(pArgs, ".variants", szCache);
-    bool fCompress = false;
-    for (int iCodec = 0; iCodec < CODECS; iCodec++)
-        fCompress = fCompress || pArgs->afCodecs[iCodec];
+    CacheName(pArgs, szCache);
+    bool fCompress = AnyCodec(pArgs);
     const char *szStamp = pArgs->szStamp, *szDepfile = pArgs->szDepfile;
     // The depfile's target: the stamp, or else the header.
     const char *szTarget = szStamp != nullptr ? szStamp : szHeader;

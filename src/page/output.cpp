@@ -214,6 +214,18 @@ static bool SameBytes(const char *szA, const char *szB)
     return fSame;
 }
 
+bool MoveOver(const char *szTemp, const char *szName)
+{
+#ifdef _WIN32
+    if (MoveFileExA(szTemp, szName, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    errno = EACCES;
+    return false;
+#else
+    return rename(szTemp, szName) == 0;
+#endif
+}
+
 bool CloseOutput(Output *pOut, const char *szOutput, bool fKeepSame)
 {
     if (!pOut->fFailed && pOut->iLen > 0 && !WriteOut(pOut->fd, pOut->ach, pOut->iLen))
@@ -231,18 +243,9 @@ bool CloseOutput(Output *pOut, const char *szOutput, bool fKeepSame)
     }
     if (!pOut->fFailed && fKeepSame && SameBytes(pOut->szTemp, szOutput)) {
         (void)unlink(pOut->szTemp);
-    } else if (!pOut->fFailed) {
-#ifdef _WIN32
-        if (!MoveFileExA(pOut->szTemp, szOutput, MOVEFILE_REPLACE_EXISTING)) {
-            iErrno = EACCES;
-            pOut->fFailed = true;
-        }
-#else
-        if (rename(pOut->szTemp, szOutput) != 0) {
-            iErrno = errno;
-            pOut->fFailed = true;
-        }
-#endif
+    } else if (!pOut->fFailed && !MoveOver(pOut->szTemp, szOutput)) {
+        iErrno = errno;
+        pOut->fFailed = true;
     }
     if (pOut->fFailed)
         (void)unlink(pOut->szTemp);

@@ -77,6 +77,8 @@ bool OpenOutput(Output *pOut, const char *szOutput);
 // fKeepSame removes it where OUTPUT holds the same bytes, so that OUTPUT
 // keeps its time; false, with errno, on failure, OUTPUT staying as it was.
 bool CloseOutput(Output *pOut, const char *szOutput, bool fKeepSame = false);
+// Gives the file szTemp the name szName, in place of the file there; false, with errno, when it cannot.
+bool MoveOver(const char *szTemp, const char *szName);
 // Adds cb bytes, at most OUT_LEN, to the output.
 void Put(Output *pOut, const char *p, int cb);
 void PutSz(Output *pOut, const char *sz);
@@ -256,6 +258,10 @@ bool HasCodec(int iCodec);
 void CodecVersion(int iCodec, char *szVersion, size_t cbVersion);
 // True when a file of MIME type szMime may shrink: text, scripts, data, SVG, wasm, icons, bitmaps and fonts but woff.
 bool IsCompressible(const char *szMime);
+// True when -z asks for a variant of any codec.
+bool AnyCodec(const Args *pArgs);
+// Fills szCache, of PATH_LEN, with the folder of the entries: OUTPUT and .variants.
+void CacheName(const Args *pArgs, char *szCache);
 // True when the folder's file i gets a variant of the codec made: it is
 // asked for, the folder holds none, the file may shrink and is not empty.
 bool WantsVariant(const Args *pArgs, const Folder *pFolder, int i, int iCodec);
