@@ -10,6 +10,8 @@
 //   coutify-page count [-a] [-x GLOB]... FOLDER (how many files folder would embed)
 //   coutify-page sources [-a] [-l] [-x GLOB]... FOLDER (how many sources folder -n should ask for)
 //   coutify-page codecs                   (the variants that folder -z can make: gzip, br)
+//   coutify-page holes [-e MACRO [-i FILE]] [-D OPEN CLOSE] FUNCTION PAGE HEADER SOURCE
+//                       (a page with holes for values, each escaped for where it stands)
 // PAGE may be - for standard input, OUTPUT - for standard output. An OUTPUT
 // file is written whole or not at all, and only over a file it made.
 #include <cstdio>
@@ -38,8 +40,12 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         pArgs->kind = KIND_SOURCES;
     else if (strcmp(szKind, "codecs") == 0)
         pArgs->kind = KIND_CODECS;
+    else if (strcmp(szKind, "holes") == 0)
+        pArgs->kind = KIND_HOLES;
     else
-        return "the first argument must be header, source, folder, statements, count, sources or codecs";
+        return "the first argument must be header, source, holes, folder, statements, count, sources or codecs";
+    pArgs->szOpen = "{{";
+    pArgs->szClose = "}}";
     if (pArgs->kind == KIND_CODECS)
         return argc != 2 ? "codecs takes no argument" : nullptr;
     if (pArgs->kind == KIND_STATEMENTS) {
@@ -71,6 +77,25 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         }
         if (szValue == nullptr)
             return "an option lacks its value";
+        if (strcmp(szOption, "-D") == 0 && pArgs->kind == KIND_HOLES) {
+            if (i + 2 >= argc)
+                return "-D takes OPEN and CLOSE";
+            pArgs->szOpen = argv[i + 1];
+            pArgs->szClose = argv[i + 2];
+            i += 2;
+            for (const char *sz : { pArgs->szOpen, pArgs->szClose }) {
+                // Printable ASCII, and none of a name's bytes, so that a name's end is plain.
+                size_t iLen = strlen(sz);
+                bool fGood = iLen >= 2 && iLen <= 8;
+                for (const char *p = sz; fGood && *p != '\0'; p++)
+                    fGood = *p >= 0x20 && *p < 0x7F && *p != '_' && !(*p >= '0' && *p <= '9')
+                         && !(*p >= 'a' && *p <= 'z') && !(*p >= 'A' && *p <= 'Z');
+                if (!fGood)
+                    return "-D takes OPEN and CLOSE of 2 to 8 printable ASCII bytes each, no letter, digit or _, "
+                           "such as [[ ]]";
+            }
+            continue;
+        }
         i++;
         if (fCount && strcmp(szOption, "-x") != 0) {
             return pArgs->kind == KIND_COUNT ? "unknown option; count takes -a and -x GLOB"
@@ -118,6 +143,7 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             return fFolder ? "unknown option; the options are -a, -l, -c CHARSET, -e MACRO, -i FILE, -m GLOB, -x GLOB, "
                              "-z CODEC, -n SOURCES, -d DEPFILE and -s STAMP"
                  : pArgs->kind == KIND_SOURCE ? "unknown option; the options are -b, -e MACRO and -i FILE"
+                 : pArgs->kind == KIND_HOLES ? "unknown option; the options are -e MACRO, -i FILE and -D OPEN CLOSE"
                                                : "unknown option; the options are -e MACRO and -i FILE";
         }
     }
@@ -128,9 +154,10 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         pArgs->szPage = argv[i];
         return strlen(pArgs->szPage) + 32 > static_cast<size_t>(PATH_LEN) ? "a path is too long" : nullptr;
     }
-    if (argc - i != (pArgs->kind == KIND_HEADER ? 2 : 3))
+    if (argc - i != (pArgs->kind == KIND_HEADER ? 2 : pArgs->kind == KIND_HOLES ? 4 : 3))
         return fFolder ? "folder takes NAMESPACE FOLDER OUTPUT"
-             : pArgs->kind == KIND_SOURCE ? "source takes FUNCTION PAGE OUTPUT" : "header takes FUNCTION OUTPUT";
+             : pArgs->kind == KIND_SOURCE ? "source takes FUNCTION PAGE OUTPUT"
+             : pArgs->kind == KIND_HOLES ? "holes takes FUNCTION PAGE HEADER SOURCE" : "header takes FUNCTION OUTPUT";
     pArgs->szFunction = argv[i];
     if (strncmp(pArgs->szFunction, "::", 2) == 0)
         pArgs->szFunction += 2;
@@ -149,13 +176,20 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
     }
     if (fFolder && strcmp(pArgs->szOutput, "-") == 0)
         return "a folder's OUTPUT names files: it cannot be -";
-    for (const char *sz : { pArgs->szOutput, pArgs->szDepfile, pArgs->szStamp, pArgs->szPage })
+    if (pArgs->kind == KIND_HOLES) {
+        pArgs->szHeader = argv[argc - 2];
+        if (strcmp(pArgs->szHeader, "-") == 0 || strcmp(pArgs->szOutput, "-") == 0)
+            return "holes writes two files: HEADER and SOURCE cannot be -";
+        if (strcmp(pArgs->szHeader, pArgs->szOutput) == 0)
+            return "HEADER and SOURCE are one file; name two";
+    }
+    for (const char *sz : { pArgs->szOutput, pArgs->szHeader, pArgs->szDepfile, pArgs->szStamp, pArgs->szPage })
         if (sz != nullptr && strcmp(sz, "-") != 0 && strlen(sz) + 32 > static_cast<size_t>(PATH_LEN))
             return "a path is too long";
     return nullptr;
 }
 
-// Writes OUTPUT; exits 0, 1 when reading or writing failed, 2 on a bad command line.
+// Writes OUTPUT; exits 0, 1 when reading or writing failed or a page's hole is refused, 2 on a bad command line.
 int main(int argc, char **argv)
 {
     Args args;
@@ -168,6 +202,7 @@ int main(int argc, char **argv)
         || (args.szMacro != nullptr && NameProblem("export macro", args.szMacro, false))) {
         (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
                               "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
+                              "       coutify-page holes [-e MACRO [-i FILE]] [-D OPEN CLOSE] FUNCTION PAGE HEADER SOURCE\n"
                               "       coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]...\n"
                               "                           [-z CODEC]... [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
                               "       coutify-page statements PAGE OUTPUT\n"
@@ -184,6 +219,8 @@ int main(int argc, char **argv)
                 (void)printf("%s\n", CodecName(iCodec));
         return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
     }
+    if (args.kind == KIND_HOLES)
+        return WriteHoles(&args);
     return args.kind == KIND_FOLDER ? WriteFolder(&args)
          : args.kind == KIND_COUNT || args.kind == KIND_SOURCES ? WriteCount(&args) : WritePage(&args);
 }

@@ -69,3 +69,18 @@ bool NameProblem(const char *szWhat, const char *szName, bool fScoped)
     }
     return false;
 }
+
+const char *HoleNameProblem(const char *p, int cb)
+{
+    if (cb > NAME_MAX_LEN)
+        return "a hole's name is longer than 200 characters";
+    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
+        return "a hole's name starts with a letter, not a digit or _";
+    for (int i = 0; i + 1 < cb; i++)
+        if (p[i] == '_' && p[i + 1] == '_')
+            return "a hole's name has no __, which C++ keeps for the compiler";
+    for (const char *szReserved : ASZ_RESERVED)
+        if (strlen(szReserved) == static_cast<size_t>(cb) && memcmp(szReserved, p, static_cast<size_t>(cb)) == 0)
+            return "a hole's name is a C++ keyword or a standard macro; choose another name";
+    return nullptr;
+}

@@ -22,7 +22,7 @@ const long long BYTES_PER_SOURCE = 1LL << 20;  // and bytes a source, which an e
 const long long LITERAL_BYTES_PER_SOURCE = 4LL << 20;  // as literals, which the compiler reads
 const int SLOTS_MAX = 1 << 18;    // the hash table of FILES_MAX paths, at most half full
 
-enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT, KIND_SOURCES, KIND_CODECS };  // what the command line asks for
+enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT, KIND_SOURCES, KIND_CODECS, KIND_HOLES };  // what the command line asks for
 enum { CODEC_GZIP, CODEC_BROTLI, CODECS };  // the compressed variants, gzip and br
 
 // What the command line asks for.
@@ -33,7 +33,10 @@ struct Args {
     const char *szMacro;     // the export macro, or null
     const char *szInclude;   // the file that defines it, or null
     const char *szPage;      // the source's page, "-" for standard input, or the FOLDER
-    const char *szOutput;    // "-" for standard output; for a folder, the start of each output's name
+    const char *szOutput;    // "-" for standard output; for a folder, the start of each output's name; for holes, the source
+    const char *szHeader;    // for holes, the header
+    const char *szOpen;      // for holes, what starts and ends one
+    const char *szClose;
     const char *aszExcludes[EXCLUDES_MAX];
     int cExcludes;
     const char *aszImmutables[EXCLUDES_MAX];  // the files a long cache serves
@@ -139,10 +142,17 @@ extern const char SZ_LITERAL[];
 extern const char SZ_STAMP[];
 extern const char SZ_FOLDER_RESPOND[];
 extern const char SZ_STATEMENTS[];
+extern const char SZ_VALUES[];
+extern const char SZ_HOLES_HEADER[];
+extern const char SZ_MISSING[];
+extern const char SZ_HOLES_SOURCE[];
+extern const char SZ_HOLE_CUT[];
 
 // names.cpp: writes to stderr why szName, a FUNCTION or NAMESPACE (fScoped)
 // or a MACRO, cannot be one, in coutify_generate's words; false when it can.
 bool NameProblem(const char *szWhat, const char *szName, bool fScoped);
+// Why the cb bytes at p, of letters, digits and _, cannot name a hole, or null when they can.
+const char *HoleNameProblem(const char *p, int cb);
 
 // mime.cpp: the MIME type of a file by its path's extension.
 const char *Mime(const char *szPath);
@@ -276,6 +286,89 @@ bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, co
 // Removes from the cache what no file wants now, and what a step killed
 // midway left; the folder stays, since a depfile named it.
 void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache);
+
+// html.cpp: where each hole of a page stands, as the HTML standard's
+// tokenizer, fed the page without its holes, finds it.
+enum {
+    PLACE_CUT,       // none: a block cut for MSVC, in the source's table
+    PLACE_TEXT,      // text, where a coutify::Html prints as it is
+    PLACE_ESCAPED,   // RCDATA or a quoted attribute's value: escaped as text
+    PLACE_URL,       // the start of a URL: a value of another scheme prints about:invalid#coutify
+    PLACE_URL_PART,  // later in a URL: percent-encoded
+    PLACE_END = 7,   // the end of the table
+};
+const int HOLES_MAX = 100000;     // the most holes in a page
+const int TAG_NAME_LEN = 32;      // of a tag's name, enough to tell every name that matters
+const int ATTR_NAME_LEN = 256;    // of an attribute's
+const int ATTR_VALUE_LEN = 32;    // of the start of its value: an encoding
+const int SCHEME_LEN = 8;         // of a URL's scheme, longer than the four allowed
+const int STACK_MAX = 256;        // the deepest foreign content followed
+// A hole of the page.
+struct Hole {
+    int iName;             // its name's index, or -1 where it is not a hole
+    int iPlace;            // PLACE_TEXT to PLACE_URL_PART, where it is not refused
+    long iLine, iColumn;   // of its first byte, each from 1
+    const char *szReason;  // why it is refused, or null
+    bool fMetaContent;     // in a <meta>'s content, refused where the tag has http-equiv
+};
+// An open element of foreign content.
+struct HtmlElement {
+    char achName[TAG_NAME_LEN];
+    int cbName;
+    int iNamespace;     // NS_SVG or NS_MATH
+    bool fIsland;       // foreign content began with it
+    bool fIntegration;  // an HTML integration point
+    bool fMathText;     // a MathML text integration point
+    bool fAnnotation;   // MathML's annotation-xml
+    bool fScript, fStyle;
+};
+enum { NS_SVG = 1, NS_MATH };
+// The tokenizer's state, and what its tag and attribute are so far.
+struct Scan {
+    int iState;
+    int iRaw;                // RCDATA or RAWTEXT, which an end tag's start came from
+    Hole *aHoles;            // the page's holes so far, whose verdicts a tag's end may change
+    const int *pcHoles;
+    bool fInTag, fEndTag, fSelfClosing;
+    int iTagHoles;           // the tag's first hole
+    char achTag[TAG_NAME_LEN];
+    int cbTag;               // TAG_NAME_LEN + 1 where it is longer
+    char achLast[TAG_NAME_LEN];  // the start tag that switched to script, RCDATA or raw text
+    int cbLast;
+    char achTemp[TAG_NAME_LEN];  // script's double-escape buffer
+    int cbTemp;
+    char achMarkup[8];       // the bytes after <!
+    int cbMarkup;
+    bool fHttpEquiv;         // the tag has these attributes
+    bool fHtmlEncoding;      // encoding="text/html" or application/xhtml+xml
+    bool fFontBreaks;        // color, face or size
+    char achAttr[ATTR_NAME_LEN];
+    int cbAttr;
+    bool fUrlValue;          // the value is a URL
+    bool fOnlySpace;         // its literal bytes so far are up to 0x20
+    bool fHoleBefore;        // a hole stands in it already
+    bool fInReach;           // no ':', '/', '?' or '#' so far, so a scheme may still be made
+    bool fAmpInReach;        // a '&' stood in that reach
+    bool fBadScheme;         // its literal scheme is none of the four
+    int iReachHoles;         // the first hole in that reach
+    char achScheme[SCHEME_LEN];
+    int cbScheme;
+    char achValue[ATTR_VALUE_LEN];
+    int cbValue;
+    HtmlElement aStack[STACK_MAX];
+    int cStack;              // may be more than STACK_MAX
+};
+// Starts the tokenizer in the data state, with the page's holes, *pcHoles of them.
+void StartScan(Scan *pScan, Hole *aHoles, const int *pcHoles);
+// Feeds it cb bytes of the page.
+void ScanBytes(Scan *pScan, const char *p, size_t cb);
+// Gives the hole at the tokenizer's place its place or the reason it is refused.
+void PlaceHole(Scan *pScan, Hole *pHole);
+// The page ended: a hole in a tag that never closed is refused.
+void EndScan(Scan *pScan);
+
+// holes.cpp: the header and source of a page with holes.
+int WriteHoles(const Args *pArgs);
 
 // page.cpp and folder.cpp: what each command writes; they return the exit
 // status, with a message where it is not 0.

@@ -1,0 +1,440 @@
+// A page with holes: its bytes read as they are, each hole found and placed
+// by the tokenizer as the page streams into the source's blocks, then the
+// header, which declares a member a hole and depends on the holes alone.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "../statement.h"
+#include "page.h"
+#include "system.h"
+
+const int DELIMITER_MAX = 8;                    // the longest OPEN or CLOSE
+const int PENDING_LEN = 2 * DELIMITER_MAX + NAME_MAX_LEN + 1;  // OPEN, a name one too long, CLOSE
+const int BLOCKS_MAX = 1 << 18;                 // a block a hole, and one each 60,000 bytes for MSVC
+const int NAME_POOL_LEN = 1 << 20;              // room for the holes' distinct names
+const int NAME_SLOTS = 1 << 18;                 // their hash table, at most half full
+
+// A page with holes as it is read and written.
+struct HolesPage {
+    Input input;
+    Scan scan;
+    const Args *pArgs;
+    Output *pOut;
+    Hole aHoles[HOLES_MAX];
+    int cHoles;
+    // The distinct names, in the order the page first names them.
+    char achNames[NAME_POOL_LEN];
+    int cbNames;
+    int aiNameStart[HOLES_MAX + 1];  // name i is [aiNameStart[i], aiNameStart[i + 1])
+    int cNames;
+    int aiSlot[NAME_SLOTS];          // 0, or a name's index and 1
+    // The finder: the bytes that may be a hole, where they start, and how far they got.
+    char achPending[PENDING_LEN];
+    int cbPending;
+    int cbName;                      // of the name after OPEN, once OPEN is whole
+    long iLine, iColumn;             // of the next byte
+    long iPendingLine, iPendingColumn;
+    // The source's blocks: each one's entry in the table, and whether it is MSVC's alone.
+    unsigned long aiEntry[BLOCKS_MAX];
+    bool afMsvc[BLOCKS_MAX];
+    int cBlocks;
+    long cbBlock;                    // bytes in the block as MSVC cuts them
+    char achLiteral[LITERAL_MAX];    // bytes of the block not yet written
+    int cbLiteral;
+    bool fTooMany;
+};
+
+// Writes the bytes of the block not yet written as a literal on a line.
+static void FlushLiteral(HolesPage *pPage)
+{
+    if (pPage->cbLiteral == 0)
+        return;
+    char szLit[LITERAL_LEN];
+    int iLen = BuildLiteral(pPage->achLiteral, pPage->cbLiteral, szLit);
+    szLit[iLen] = '\n';
+    Put(pPage->pOut, szLit, iLen + 1);
+    pPage->cbLiteral = 0;
+}
+
+// Fills SZ_CUT's and SZ_HOLE_CUT's slots.
+static void FillCut(Output *pOut, const char *pName, int cb, void *pv)
+{
+    if (IsSlot(pName, cb, "DATA"))
+        PutSz(pOut, "achBlock");
+    else if (IsSlot(pName, cb, "N"))
+        PutNumber(pOut, static_cast<unsigned long long>(*static_cast<int *>(pv)));
+}
+
+// Ends the block with iEntry following it, and starts the next: for MSVC alone where fMsvc.
+static void NextBlock(HolesPage *pPage, unsigned long iEntry, bool fMsvc)
+{
+    FlushLiteral(pPage);
+    if (pPage->cBlocks == BLOCKS_MAX) {
+        pPage->fTooMany = true;
+        return;
+    }
+    pPage->aiEntry[pPage->cBlocks - 1] = iEntry;
+    pPage->afMsvc[pPage->cBlocks] = fMsvc;
+    int iBlock = pPage->cBlocks++;
+    PutTemplate(pPage->pOut, fMsvc ? SZ_CUT : SZ_HOLE_CUT, FillCut, &iBlock);
+    pPage->cbBlock = 0;
+}
+
+// Literal bytes of the page: to the tokenizer, and into the blocks.
+static void Literal(HolesPage *pPage, const char *p, size_t cb)
+{
+    ScanBytes(&pPage->scan, p, cb);
+    for (const char *pEnd = p + cb; p < pEnd;) {
+        const char *pLf = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(pEnd - p)));
+        size_t cbLine = pLf != nullptr ? static_cast<size_t>(pLf + 1 - p) : static_cast<size_t>(pEnd - p);
+        if (pPage->cbBlock == MSVC_BLOCK)
+            NextBlock(pPage, PLACE_CUT, true);
+        size_t cbTake = cbLine;
+        if (cbTake > static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral))
+            cbTake = static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral);
+        if (cbTake > static_cast<size_t>(MSVC_BLOCK - pPage->cbBlock))
+            cbTake = static_cast<size_t>(MSVC_BLOCK - pPage->cbBlock);
+        memcpy(pPage->achLiteral + pPage->cbLiteral, p, cbTake);
+        pPage->cbLiteral += static_cast<int>(cbTake);
+        pPage->cbBlock += static_cast<long>(cbTake);
+        p += cbTake;
+        if (cbTake == cbLine && pLf != nullptr) {
+            pPage->iLine++;
+            pPage->iColumn = 1;
+        } else {
+            pPage->iColumn += static_cast<long>(cbTake);
+        }
+        if (pPage->cbLiteral == LITERAL_MAX || (cbTake == cbLine && pLf != nullptr))
+            FlushLiteral(pPage);
+    }
+}
+
+// The index of the name of cb bytes at p, added where it is new; -1 when there is no room.
+static int NameIndex(HolesPage *pPage, const char *p, int cb)
+{
+    unsigned int iSlot = static_cast<unsigned int>(Hash(HASH_START, p, static_cast<size_t>(cb))) & (NAME_SLOTS - 1);
+    for (;; iSlot = (iSlot + 1) & (NAME_SLOTS - 1)) {
+        int iName = pPage->aiSlot[iSlot] - 1;
+        if (iName < 0)
+            break;
+        int iStart = pPage->aiNameStart[iName];
+        if (pPage->aiNameStart[iName + 1] - iStart == cb && memcmp(pPage->achNames + iStart, p, static_cast<size_t>(cb)) == 0)
+            return iName;
+    }
+    if (pPage->cbNames + cb > NAME_POOL_LEN || pPage->cNames == NAME_SLOTS / 2)
+        return -1;
+    memcpy(pPage->achNames + pPage->cbNames, p, static_cast<size_t>(cb));
+    pPage->cbNames += cb;
+    pPage->aiSlot[iSlot] = pPage->cNames + 1;
+    pPage->aiNameStart[++pPage->cNames] = pPage->cbNames;
+    return pPage->cNames - 1;
+}
+
+// Adds a hole at the pending bytes' place, refused for szReason where that is not null.
+static void AddHole(HolesPage *pPage, const char *szReason, int iName)
+{
+    if (pPage->cHoles == HOLES_MAX) {
+        pPage->fTooMany = true;
+        return;
+    }
+    Hole *pHole = &pPage->aHoles[pPage->cHoles];
+    memset(pHole, 0, sizeof *pHole);
+    pHole->iName = iName;
+    pHole->iLine = pPage->iPendingLine;
+    pHole->iColumn = pPage->iPendingColumn;
+    pHole->szReason = szReason;
+    if (szReason == nullptr)
+        PlaceHole(&pPage->scan, pHole);
+    pPage->cHoles++;
+}
+
+static void Feed(HolesPage *pPage, const char *p, size_t cb);
+
+// The pending bytes are no hole: OPEN, where they start with it whole, is an
+// error and is dropped; the rest is fed again, as literal bytes or holes.
+static void Unpend(HolesPage *pPage, const char *szReason)
+{
+    char achAgain[PENDING_LEN];
+    int cbOpen = static_cast<int>(strlen(pPage->pArgs->szOpen));
+    int cbSkip = szReason != nullptr ? cbOpen : 0;
+    int cbAgain = pPage->cbPending - cbSkip;
+    memcpy(achAgain, pPage->achPending + cbSkip, static_cast<size_t>(cbAgain));
+    pPage->cbPending = 0;
+    if (szReason != nullptr) {
+        AddHole(pPage, szReason, -1);
+        pPage->iColumn += cbOpen;
+    } else {
+        // The first byte is literal; from the next on, a hole may start.
+        Literal(pPage, achAgain, 1);
+        memmove(achAgain, achAgain + 1, static_cast<size_t>(--cbAgain));
+    }
+    Feed(pPage, achAgain, static_cast<size_t>(cbAgain));
+}
+
+// Feeds cb bytes of the page: literal runs go to Literal, holes to AddHole.
+static void Feed(HolesPage *pPage, const char *p, size_t cb)
+{
+    const char *szOpen = pPage->pArgs->szOpen, *szClose = pPage->pArgs->szClose;
+    int cbOpen = static_cast<int>(strlen(szOpen)), cbClose = static_cast<int>(strlen(szClose));
+    const char *szNoHole = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
+                           "and the closing delimiter, with nothing between";
+    for (const char *pEnd = p + cb; p < pEnd;) {
+        if (pPage->cbPending == 0) {
+            // Literal bytes up to the next byte that may start OPEN.
+            const char *pOpen = static_cast<const char *>(memchr(p, szOpen[0], static_cast<size_t>(pEnd - p)));
+            const char *pRun = pOpen != nullptr ? pOpen : pEnd;
+            if (pRun > p)
+                Literal(pPage, p, static_cast<size_t>(pRun - p));
+            if (pOpen == nullptr)
+                return;
+            p = pOpen;
+            pPage->iPendingLine = pPage->iLine;
+            pPage->iPendingColumn = pPage->iColumn;
+            pPage->cbName = 0;
+        }
+        int ch = static_cast<unsigned char>(*p);
+        int cbPending = pPage->cbPending;
+        if (cbPending < cbOpen) {
+            if (ch != static_cast<unsigned char>(szOpen[cbPending])) {
+                Unpend(pPage, nullptr);
+                continue;
+            }
+        } else if (cbPending == cbOpen + pPage->cbName) {
+            bool fNameByte = ch == '_' || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+            if (fNameByte && pPage->cbName <= NAME_MAX_LEN) {
+                pPage->cbName++;
+            } else if (fNameByte || pPage->cbName == 0 || ch != static_cast<unsigned char>(szClose[0])) {
+                Unpend(pPage, fNameByte ? "a hole's name is longer than 200 characters" : szNoHole);
+                continue;
+            }
+        } else if (ch != static_cast<unsigned char>(szClose[cbPending - cbOpen - pPage->cbName])) {
+            Unpend(pPage, szNoHole);
+            continue;
+        }
+        pPage->achPending[pPage->cbPending++] = static_cast<char>(ch);
+        p++;
+        if (pPage->cbPending == cbOpen + pPage->cbName + cbClose && pPage->cbName > 0) {
+            // A hole, whole: its place, then the block that follows it.
+            const char *pName = pPage->achPending + cbOpen;
+            const char *szProblem = HoleNameProblem(pName, pPage->cbName);
+            int iName = szProblem == nullptr ? NameIndex(pPage, pName, pPage->cbName) : -1;
+            if (szProblem == nullptr && iName < 0)
+                szProblem = "the page has more distinct names than coutify-page has room for";
+            AddHole(pPage, szProblem, iName);
+            const Hole *pHole = &pPage->aHoles[pPage->cHoles - 1];
+            if (!pPage->fTooMany)
+                NextBlock(pPage, static_cast<unsigned long>(iName < 0 ? 0 : iName) * 8 + static_cast<unsigned long>(pHole->iPlace),
+                          false);
+            pPage->iColumn += pPage->cbPending;
+            pPage->cbPending = 0;
+        }
+    }
+}
+
+// What the header's and source's slots are filled from.
+struct HolesFill {
+    Naming naming;
+    HolesPage *pPage;
+    const char *aszTypes[HOLES_MAX];
+    int iName;  // the name SZ_MISSING is filled for
+};
+
+static void PutName(Output *pOut, const HolesPage *pPage, int iName)
+{
+    Put(pOut, pPage->achNames + pPage->aiNameStart[iName], pPage->aiNameStart[iName + 1] - pPage->aiNameStart[iName]);
+}
+
+// The scope of the page's own namespace, in full: ::site::coutify_PrintHello.
+static void PutScope(Output *pOut, const Args *pArgs)
+{
+    const char *szName = pArgs->szFunction;
+    for (const char *p; (p = strstr(szName, "::")) != nullptr;)
+        szName = p + 2;
+    PutSz(pOut, "::");
+    Put(pOut, pArgs->szFunction, static_cast<int>(static_cast<size_t>(szName - pArgs->szFunction)));
+    PutSz(pOut, "coutify_");
+    PutSz(pOut, szName);
+}
+
+static void FillHoles(Output *pOut, const char *pName, int cb, void *pv);
+
+// Streams the page into the blocks.
+static void PutHoleBlocks(Output *pOut, HolesPage *pPage)
+{
+    char achChunk[BLOCK_LEN];
+    pPage->pOut = pOut;
+    pPage->iLine = 1;
+    pPage->iColumn = 1;
+    pPage->cBlocks = 1;
+    for (int cb; !pOut->fFailed && !pPage->fTooMany && (cb = ReadChunk(&pPage->input, achChunk, BLOCK_LEN)) > 0;)
+        Feed(pPage, achChunk, static_cast<size_t>(cb));
+    while (pPage->cbPending > 0)
+        Unpend(pPage, pPage->cbPending >= static_cast<int>(strlen(pPage->pArgs->szOpen))
+                          ? "this starts no hole: a hole is the delimiter, a name of letters, digits and _, and the "
+                            "closing delimiter, with nothing between"
+                          : nullptr);
+    FlushLiteral(pPage);
+    pPage->aiEntry[pPage->cBlocks - 1] = PLACE_END;
+    EndScan(&pPage->scan);
+    if (pPage->input.iState == IN_FAILED)
+        pOut->fFailed = true;
+}
+
+static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
+{
+    HolesFill *pFill = static_cast<HolesFill *>(pv);
+    HolesPage *pPage = pFill->pPage;
+    const char *szV = COUTIFY_ABI;
+    bool fMembers = IsSlot(pName, cb, "MEMBERS"), fChecked = IsSlot(pName, cb, "CHECKED_MEMBERS");
+    bool fBlocks = IsSlot(pName, cb, "BLOCK_LIST"), fLengths = IsSlot(pName, cb, "LENGTH_LIST");
+    if (PutNamingSlot(pOut, &pFill->naming, pName, cb)) {
+        return;
+    } else if (IsSlot(pName, cb, "VALUES")) {
+        PutTemplate(pOut, SZ_VALUES, FillNaming, &pFill->naming);
+    } else if (IsSlot(pName, cb, "DATA")) {
+        PutSz(pOut, "achBlock");
+    } else if (IsSlot(pName, cb, "BYTES")) {
+        PutHoleBlocks(pOut, pPage);
+    } else if (IsSlot(pName, cb, "MISSING")) {
+        for (pFill->iName = 0; pFill->iName < pPage->cNames; pFill->iName++)
+            PutTemplate(pOut, SZ_MISSING, FillHoles, pFill);
+    } else if (IsSlot(pName, cb, "TYPE")) {
+        PutSz(pOut, pFill->aszTypes[pFill->iName]);
+    } else if (IsSlot(pName, cb, "HOLE")) {
+        PutName(pOut, pPage, pFill->iName);
+    } else if (fMembers || fChecked) {
+        for (int i = 0; i < pPage->cNames; i++) {
+            PutSz(pOut, i == 0 ? "    ::coutify::v" : "\n    ::coutify::v");
+            PutSz(pOut, szV);
+            PutSz(pOut, "::");
+            PutSz(pOut, pFill->aszTypes[i]);
+            PutSz(pOut, " ");
+            PutName(pOut, pPage, i);
+            if (fChecked) {
+                PutSz(pOut, " = ");
+                PutScope(pOut, pFill->naming.pArgs);
+                PutSz(pOut, "::missing_");
+                PutName(pOut, pPage, i);
+                PutSz(pOut, "<_values>()");
+            }
+            PutSz(pOut, ";");
+        }
+    } else if (IsSlot(pName, cb, "POINTERS")) {
+        PutSz(pOut, "    typedef const ::coutify::v");
+        PutSz(pOut, szV);
+        PutSz(pOut, "::Value *Pointer;\n");
+        if (pPage->cNames == 0) {
+            PutSz(pOut, "    typedef const Pointer *Pointers;\n    const Pointers apValues = Pointers();\n    (void)values;");
+        } else {
+            PutSz(pOut, "    const Pointer apValues[] = {");
+            for (int i = 0; i < pPage->cNames; i++) {
+                PutSz(pOut, i % 4 == 0 ? "\n        " : " ");
+                PutSz(pOut, "&values.");
+                PutName(pOut, pPage, i);
+                PutSz(pOut, ",");
+            }
+            PutSz(pOut, "\n    };");
+        }
+    } else if (fBlocks || fLengths || IsSlot(pName, cb, "TABLE")) {
+        for (int i = 0; i < pPage->cBlocks; i++) {
+            // A block of MSVC's alone is listed for it alone; so is the
+            // nothing that follows the block before it, whose own entry it carries.
+            bool fMsvc = fBlocks || fLengths ? pPage->afMsvc[i] : i + 1 < pPage->cBlocks && pPage->afMsvc[i + 1];
+            PutSz(pOut, fMsvc ? "#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)\n" : "");
+            PutSz(pOut, fLengths ? "    sizeof achBlock" : fBlocks ? "    achBlock" : "    ");
+            PutNumber(pOut, static_cast<unsigned long long>(fBlocks || fLengths ? i : static_cast<int>(fMsvc ? 0 : pPage->aiEntry[i])));
+            PutSz(pOut, fLengths ? " - 1,\n" : ",\n");
+            PutSz(pOut, fMsvc ? "#endif\n" : "");
+        }
+    }
+}
+
+// Writes to stderr a line for each hole that is refused, in page order; true when there is none.
+static bool ReportHoles(const HolesPage *pPage)
+{
+    bool fGood = !pPage->fTooMany;
+    for (int i = 0; i < pPage->cHoles; i++) {
+        const Hole *pHole = &pPage->aHoles[i];
+        if (pHole->szReason == nullptr)
+            continue;
+        (void)fprintf(stderr, "%s:%ld:%ld: error: %s\n", pPage->pArgs->szPage, pHole->iLine, pHole->iColumn, pHole->szReason);
+        fGood = false;
+    }
+    if (pPage->fTooMany)
+        (void)fprintf(stderr, "%s: error: the page has more than %d holes, or blocks of 60,000 bytes and holes together\n",
+                      pPage->pArgs->szPage, HOLES_MAX);
+    return fGood;
+}
+
+int WriteHoles(const Args *pArgs)
+{
+    static HolesPage page;  // static, as it is large
+    static HolesFill fill;
+    memset(&page, 0, sizeof page);
+    memset(&fill, 0, sizeof fill);
+    int fdPage = 0;
+    if (strcmp(pArgs->szPage, "-") != 0 && (fdPage = open(pArgs->szPage, O_RDONLY | O_BINARY_IF_ANY)) < 0) {
+        (void)fprintf(stderr, "coutify-page: cannot open %s: %s\n", pArgs->szPage, strerror(errno));
+        return 1;
+    }
+    for (const char *szOutput : { pArgs->szHeader, pArgs->szOutput }) {
+        const char *szProblem = OutputProblem(szOutput, fdPage, SZ_MADE_BY);
+        if (szProblem != nullptr) {
+            (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", szOutput, szProblem);
+            return 2;
+        }
+    }
+    page.pArgs = pArgs;
+    OpenInput(&page.input, fdPage, true);
+    StartScan(&page.scan, page.aHoles, &page.cHoles);
+    fill.naming.pArgs = pArgs;
+    fill.pPage = &page;
+    Output source, header;
+    if (!OpenOutput(&source, pArgs->szOutput)) {
+        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szOutput, strerror(errno));
+        return 1;
+    }
+    PutTemplate(&source, SZ_HOLES_SOURCE, FillHoles, &fill);
+    int iErrno = errno;
+    if (page.input.iState == IN_FAILED) {
+        (void)CloseOutput(&source, pArgs->szOutput);
+        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", pArgs->szPage, strerror(iErrno));
+        return 1;
+    }
+    if (!ReportHoles(&page)) {
+        source.fFailed = true;
+        (void)CloseOutput(&source, pArgs->szOutput);
+        return 1;
+    }
+    // Text where every hole of a name stands in text, Url where one starts a URL, else Plain.
+    for (int i = 0; i < page.cNames; i++)
+        fill.aszTypes[i] = "Text";
+    for (int i = 0; i < page.cHoles; i++) {
+        const Hole *pHole = &page.aHoles[i];
+        const char **pszType = &fill.aszTypes[pHole->iName];
+        if (pHole->iPlace == PLACE_URL)
+            *pszType = "Url";
+        else if (pHole->iPlace != PLACE_TEXT && strcmp(*pszType, "Text") == 0)
+            *pszType = "Plain";
+    }
+    if (!OpenOutput(&header, pArgs->szHeader)) {
+        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szHeader, strerror(errno));
+        source.fFailed = true;
+        (void)CloseOutput(&source, pArgs->szOutput);
+        return 1;
+    }
+    PutTemplate(&header, SZ_HOLES_HEADER, FillHoles, &fill);
+    const char *szFailed = !CloseOutput(&header, pArgs->szHeader, true) ? pArgs->szHeader
+                         : !CloseOutput(&source, pArgs->szOutput) ? pArgs->szOutput : nullptr;
+    if (szFailed != nullptr) {
+        (void)fprintf(stderr, "coutify-page: cannot write %s: %s\n", szFailed, strerror(errno));
+        if (szFailed == pArgs->szHeader) {
+            source.fFailed = true;
+            (void)CloseOutput(&source, pArgs->szOutput);
+        }
+        return 1;
+    }
+    return 0;
+}

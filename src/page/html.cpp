@@ -1,0 +1,884 @@
+// Where a hole stands in a page: the HTML standard's tokenizer, fed the page
+// with its holes cut out, and the little of tree construction that switches
+// it (script, raw text, RCDATA, plaintext) or that makes foreign content
+// (svg and math, their breakout tags and integration points).
+#include <cstring>
+
+#include "page.h"
+
+// The tokenizer's states, named as the standard names them.
+enum {
+    S_DATA, S_RCDATA, S_RAWTEXT, S_SCRIPT, S_PLAINTEXT,
+    S_TAG_OPEN, S_END_TAG_OPEN, S_TAG_NAME,
+    S_RAW_LT, S_RAW_END_OPEN, S_RAW_END_NAME,  // RCDATA's and RAWTEXT's, iRaw saying which
+    S_SCRIPT_LT, S_SCRIPT_END_OPEN, S_SCRIPT_END_NAME, S_ESC_START, S_ESC_START_DASH,
+    S_ESC, S_ESC_DASH, S_ESC_DASH_DASH, S_ESC_LT, S_ESC_END_OPEN, S_ESC_END_NAME,
+    S_DESC_START, S_DESC, S_DESC_DASH, S_DESC_DASH_DASH, S_DESC_LT, S_DESC_END,
+    S_BEFORE_ATTR_NAME, S_ATTR_NAME, S_AFTER_ATTR_NAME, S_BEFORE_ATTR_VALUE,
+    S_VALUE_DQ, S_VALUE_SQ, S_VALUE_UQ, S_AFTER_VALUE_Q, S_SELF_CLOSING,
+    S_BOGUS, S_MARKUP_OPEN, S_COMMENT_START, S_COMMENT_START_DASH, S_COMMENT,
+    S_COMMENT_END_DASH, S_COMMENT_END, S_COMMENT_END_BANG, S_DOCTYPE,
+    S_CDATA, S_CDATA_BRACKET, S_CDATA_END,
+};
+
+static bool IsSpace(int ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\f' || ch == '\r';
+}
+
+static bool IsAlpha(int ch)
+{
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+static int Lower(int ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? ch + 32 : ch;
+}
+
+// True when the name of cb bytes at p is sz.
+static bool Is(const char *p, int cb, const char *sz)
+{
+    return strlen(sz) == static_cast<size_t>(cb) && memcmp(p, sz, static_cast<size_t>(cb)) == 0;
+}
+
+// True when the name of cb bytes at p is one of the space-separated words of szList.
+static bool IsOneOf(const char *p, int cb, const char *szList)
+{
+    for (const char *sz = szList; *sz != '\0';) {
+        const char *pEnd = strchr(sz, ' ');
+        if (pEnd == nullptr)
+            pEnd = sz + strlen(sz);
+        if (pEnd - sz == cb && memcmp(sz, p, static_cast<size_t>(cb)) == 0)
+            return true;
+        sz = *pEnd == ' ' ? pEnd + 1 : pEnd;
+    }
+    return false;
+}
+
+// Adds a lowercased byte to a name of at most cbMax bytes; one past that marks it too long.
+static void AddTo(char *ach, int *pcb, int cbMax, int ch)
+{
+    if (*pcb < cbMax)
+        ach[*pcb] = static_cast<char>(Lower(ch));
+    if (*pcb <= cbMax)
+        (*pcb)++;
+}
+
+static bool IsTag(const Scan *pScan, const char *sz)
+{
+    return Is(pScan->achTag, pScan->cbTag, sz);
+}
+
+// True when the tag's name is the element's.
+static bool IsName(const Scan *pScan, const HtmlElement *pElement)
+{
+    return pScan->cbTag <= TAG_NAME_LEN && pElement->cbName == pScan->cbTag
+        && memcmp(pElement->achName, pScan->achTag, static_cast<size_t>(pScan->cbTag)) == 0;
+}
+
+static HtmlElement *Top(Scan *pScan)
+{
+    return pScan->cStack > 0 && pScan->cStack <= STACK_MAX ? &pScan->aStack[pScan->cStack - 1] : nullptr;
+}
+
+// True when a start tag or text is taken by HTML's rules here: outside
+// foreign content, or at an integration point.
+static bool IsHtmlContext(Scan *pScan, bool fStartTag)
+{
+    const HtmlElement *pTop = Top(pScan);
+    if (pScan->cStack == 0)
+        return true;
+    if (pTop == nullptr)
+        return false;  // deeper than the stack holds: foreign, where the switches are fewer
+    if (pTop->fIntegration)
+        return true;
+    if (pTop->fMathText && !(fStartTag && (IsTag(pScan, "mglyph") || IsTag(pScan, "malignmark"))))
+        return true;
+    return fStartTag && pTop->fAnnotation && IsTag(pScan, "svg");
+}
+
+static void Push(Scan *pScan, int iNamespace, bool fIsland)
+{
+    if (pScan->cStack++ >= STACK_MAX)
+        return;
+    HtmlElement *pTop = &pScan->aStack[pScan->cStack - 1];
+    memset(pTop, 0, sizeof *pTop);
+    pTop->cbName = pScan->cbTag;
+    memcpy(pTop->achName, pScan->achTag, static_cast<size_t>(pScan->cbTag < TAG_NAME_LEN ? pScan->cbTag : TAG_NAME_LEN));
+    pTop->iNamespace = iNamespace;
+    pTop->fIsland = fIsland;
+    bool fSvg = iNamespace == NS_SVG, fMath = iNamespace == NS_MATH;
+    pTop->fIntegration = (fSvg && (IsTag(pScan, "foreignobject") || IsTag(pScan, "desc") || IsTag(pScan, "title")))
+                      || (fMath && IsTag(pScan, "annotation-xml") && pScan->fHtmlEncoding);
+    pTop->fMathText = fMath && IsOneOf(pScan->achTag, pScan->cbTag, "mi mo mn ms mtext");
+    pTop->fAnnotation = fMath && IsTag(pScan, "annotation-xml");
+    pTop->fScript = IsTag(pScan, "script");
+    pTop->fStyle = IsTag(pScan, "style");
+}
+
+// Pops foreign elements until an integration point, or past the element that
+// foreign content began with, as a breakout tag does.
+static void BreakOut(Scan *pScan)
+{
+    while (pScan->cStack > 0) {
+        const HtmlElement *pTop = Top(pScan);
+        if (pTop != nullptr && (pTop->fIntegration || pTop->fMathText))
+            return;
+        pScan->cStack--;
+        if (pTop != nullptr && pTop->fIsland)
+            return;
+    }
+}
+
+// The tag just ended with '>': its holes' verdicts, then what it switches.
+static void EmitTag(Scan *pScan)
+{
+    Hole *aHoles = pScan->aHoles;
+    for (int i = pScan->iTagHoles; i < *pScan->pcHoles; i++)
+        if (aHoles[i].szReason == nullptr && aHoles[i].fMetaContent && pScan->fHttpEquiv)
+            aHoles[i].szReason = "a hole in the content of a <meta http-equiv>, which can redirect or set cookies";
+    pScan->fInTag = false;
+    pScan->iState = S_DATA;
+    if (pScan->fEndTag) {
+        const HtmlElement *pTop = Top(pScan);
+        if (pScan->cStack == 0)
+            return;
+        if (pTop == nullptr) {
+            pScan->cStack--;  // deeper than the stack holds: taken to close the element it is in
+            return;
+        }
+        bool fForeign = !pTop->fIntegration && !pTop->fMathText;
+        if (fForeign && (IsTag(pScan, "br") || IsTag(pScan, "p"))) {
+            BreakOut(pScan);
+            return;
+        }
+        // In foreign content an end tag closes the element of its name, looked
+        // for down to where foreign content began; at an integration point,
+        // the point itself, or the svg or math it is in.
+        for (int i = pScan->cStack - 1; i >= 0; i--) {
+            const HtmlElement *pElement = &pScan->aStack[i];
+            if (IsName(pScan, pElement) && (fForeign || i == pScan->cStack - 1 || IsTag(pScan, "svg") || IsTag(pScan, "math"))) {
+                pScan->cStack = i;
+                return;
+            }
+            if (fForeign && pElement->fIsland)
+                return;
+        }
+        return;
+    }
+    if (!IsHtmlContext(pScan, true)) {
+        bool fBreakout = IsOneOf(pScan->achTag, pScan->cbTag,
+                                 "b big blockquote body br center code dd div dl dt em embed h1 h2 h3 h4 h5 h6 head hr "
+                                 "i img li listing menu meta nobr ol p pre ruby s small span strong strike sub sup "
+                                 "table tt u ul var")
+                      || (IsTag(pScan, "font") && pScan->fFontBreaks);
+        if (!fBreakout) {
+            const HtmlElement *pTop = Top(pScan);
+            if (!pScan->fSelfClosing)
+                Push(pScan, pTop != nullptr ? pTop->iNamespace : NS_SVG, false);
+            return;
+        }
+        BreakOut(pScan);
+    }
+    // HTML's rules.
+    if (IsTag(pScan, "svg") || IsTag(pScan, "math")) {
+        if (!pScan->fSelfClosing) {
+            const HtmlElement *pTop = Top(pScan);
+            Push(pScan, IsTag(pScan, "svg") ? NS_SVG : NS_MATH, pScan->cStack == 0 || pTop == nullptr || !pTop->fAnnotation);
+        }
+        return;
+    }
+    int iSwitch = IsTag(pScan, "script") ? S_SCRIPT
+                : IsOneOf(pScan->achTag, pScan->cbTag, "style xmp iframe noembed noframes") ? S_RAWTEXT
+                : IsTag(pScan, "title") || IsTag(pScan, "textarea") ? S_RCDATA
+                : IsTag(pScan, "plaintext") ? S_PLAINTEXT : S_DATA;
+    if (iSwitch != S_DATA) {
+        pScan->iState = iSwitch;
+        pScan->cbLast = pScan->cbTag;
+        memcpy(pScan->achLast, pScan->achTag, static_cast<size_t>(pScan->cbTag < TAG_NAME_LEN ? pScan->cbTag : TAG_NAME_LEN));
+    }
+}
+
+static void StartTag(Scan *pScan, bool fEndTag)
+{
+    pScan->fInTag = true;
+    pScan->fEndTag = fEndTag;
+    pScan->fSelfClosing = false;
+    pScan->fHttpEquiv = false;
+    pScan->fHtmlEncoding = false;
+    pScan->fFontBreaks = false;
+    pScan->cbTag = 0;
+    pScan->cbAttr = 0;
+    pScan->iTagHoles = *pScan->pcHoles;
+}
+
+// True when the end tag so far is the one that ends the script, RCDATA or raw text.
+static bool IsAppropriate(const Scan *pScan)
+{
+    return pScan->cbTag == pScan->cbLast && pScan->cbTag <= TAG_NAME_LEN
+        && memcmp(pScan->achTag, pScan->achLast, static_cast<size_t>(pScan->cbTag)) == 0;
+}
+
+static void StartAttribute(Scan *pScan)
+{
+    pScan->cbAttr = 0;
+}
+
+static bool IsUrlAttribute(const Scan *pScan);
+
+// The attribute's value so far: what a hole in it, or a URL's scheme, depends on.
+static void StartValue(Scan *pScan)
+{
+    pScan->fOnlySpace = true;
+    pScan->fHoleBefore = false;
+    pScan->fInReach = true;
+    pScan->fAmpInReach = false;
+    pScan->fBadScheme = false;
+    pScan->cbScheme = 0;
+    pScan->iReachHoles = *pScan->pcHoles;
+    pScan->cbValue = 0;
+    pScan->fUrlValue = IsUrlAttribute(pScan);
+}
+
+// An attribute's name without a leading data- or prefix:.
+static const char *BareName(const Scan *pScan, int *pcb)
+{
+    const char *p = pScan->achAttr;
+    int cb = pScan->cbAttr;
+    if (cb > 5 && memcmp(p, "data-", 5) == 0) {
+        p += 5;
+        cb -= 5;
+    } else {
+        const char *pColon = static_cast<const char *>(memchr(p, ':', static_cast<size_t>(cb)));
+        if (pColon != nullptr) {
+            cb -= static_cast<int>(pColon + 1 - p);
+            p = pColon + 1;
+        }
+    }
+    *pcb = cb;
+    return p;
+}
+
+// True when the attribute's value is a URL.
+static bool IsUrlAttribute(const Scan *pScan)
+{
+    int cb;
+    const char *p = BareName(pScan, &cb);
+    if (IsOneOf(p, cb, "action archive background cite classid codebase data formaction href icon longdesc manifest "
+                       "poster profile src usemap xmlns"))
+        return true;
+    if (Is(p, cb, "srclang"))
+        return false;
+    for (int i = 0; i + 3 <= cb; i++)
+        if (memcmp(p + i, "src", 3) == 0 || memcmp(p + i, "uri", 3) == 0 || memcmp(p + i, "url", 3) == 0)
+            return true;
+    return false;
+}
+
+// True when the scheme of cb bytes at p, lowercased, is one whose URLs a value may follow.
+static bool IsAllowedScheme(const char *p, int cb)
+{
+    return Is(p, cb, "http") || Is(p, cb, "https") || Is(p, cb, "mailto") || Is(p, cb, "tel");
+}
+
+// A literal byte of a quoted attribute value: where its URL's scheme may still be made.
+static void AddValueByte(Scan *pScan, int ch)
+{
+    if (pScan->cbValue < ATTR_VALUE_LEN)
+        pScan->achValue[pScan->cbValue++] = static_cast<char>(Lower(ch));
+    if (ch > 0x20)
+        pScan->fOnlySpace = false;
+    if (!pScan->fInReach || !pScan->fUrlValue)
+        return;
+    if (ch == '/' || ch == '?' || ch == '#') {
+        pScan->fInReach = false;
+        return;
+    }
+    if (ch == ':' || ch == '&') {
+        // A hole before it may have made the scheme, or the & a character reference that does.
+        for (int i = pScan->iReachHoles; i < *pScan->pcHoles; i++)
+            if (pScan->aHoles[i].szReason == nullptr)
+                pScan->aHoles[i].szReason = "a hole in a URL followed by a ':' or '&' before any '/', '?' or '#', "
+                                            "which could make its scheme";
+        pScan->iReachHoles = *pScan->pcHoles;
+    }
+    if (ch == '&') {
+        pScan->fAmpInReach = true;
+        return;
+    }
+    if (ch == ':') {
+        pScan->fInReach = false;
+        bool fScheme = pScan->cbScheme > 0 && pScan->cbScheme <= SCHEME_LEN && !pScan->fHoleBefore;
+        for (int i = 0; fScheme && i < pScan->cbScheme; i++) {
+            int c = pScan->achScheme[i];
+            fScheme = IsAlpha(c) || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+        }
+        // A scheme of more than SCHEME_LEN bytes is none of the four.
+        if ((fScheme && !IsAllowedScheme(pScan->achScheme, pScan->cbScheme)) || pScan->cbScheme > SCHEME_LEN)
+            pScan->fBadScheme = true;
+        return;
+    }
+    // The URL parser drops leading bytes up to 0x20, and every tab, LF and CR.
+    if (ch == '\t' || ch == '\n' || ch == '\r' || (ch <= 0x20 && pScan->cbScheme == 0))
+        return;
+    if (pScan->cbScheme <= SCHEME_LEN)
+        pScan->achScheme[pScan->cbScheme] = static_cast<char>(Lower(ch));
+    if (pScan->cbScheme <= SCHEME_LEN)
+        pScan->cbScheme++;
+}
+
+// The attribute's name is known, at its = or its end: what the tag must know of it.
+static void EndAttributeName(Scan *pScan)
+{
+    if (Is(pScan->achAttr, pScan->cbAttr, "http-equiv"))
+        pScan->fHttpEquiv = true;
+    if (IsOneOf(pScan->achAttr, pScan->cbAttr, "color face size"))
+        pScan->fFontBreaks = true;
+}
+
+// The quoted value ended: what the tag must know of it.
+static void EndValue(Scan *pScan)
+{
+    if (Is(pScan->achAttr, pScan->cbAttr, "encoding"))
+        pScan->fHtmlEncoding = Is(pScan->achValue, pScan->cbValue, "text/html")
+                            || Is(pScan->achValue, pScan->cbValue, "application/xhtml+xml");
+}
+
+// Feeds one byte to the tokenizer, reconsuming it as the states say.
+static void Step(Scan *pScan, int ch)
+{
+    for (;;) {
+        switch (pScan->iState) {
+        case S_DATA:
+            if (ch == '<')
+                pScan->iState = S_TAG_OPEN;
+            return;
+        case S_RCDATA:
+        case S_RAWTEXT:
+            if (ch == '<') {
+                pScan->iRaw = pScan->iState;
+                pScan->iState = S_RAW_LT;
+            }
+            return;
+        case S_PLAINTEXT:
+            return;
+        case S_TAG_OPEN:
+            if (ch == '!') {
+                pScan->cbMarkup = 0;
+                pScan->iState = S_MARKUP_OPEN;
+                return;
+            }
+            if (ch == '/') {
+                pScan->iState = S_END_TAG_OPEN;
+                return;
+            }
+            if (IsAlpha(ch)) {
+                StartTag(pScan, false);
+                pScan->iState = S_TAG_NAME;
+                continue;
+            }
+            pScan->iState = ch == '?' ? S_BOGUS : S_DATA;
+            continue;
+        case S_END_TAG_OPEN:
+            if (IsAlpha(ch)) {
+                StartTag(pScan, true);
+                pScan->iState = S_TAG_NAME;
+                continue;
+            }
+            pScan->iState = ch == '>' ? S_DATA : S_BOGUS;
+            if (ch == '>')
+                return;
+            continue;
+        case S_TAG_NAME:
+            if (IsSpace(ch))
+                pScan->iState = S_BEFORE_ATTR_NAME;
+            else if (ch == '/')
+                pScan->iState = S_SELF_CLOSING;
+            else if (ch == '>')
+                EmitTag(pScan);
+            else
+                AddTo(pScan->achTag, &pScan->cbTag, TAG_NAME_LEN, ch);
+            return;
+        case S_RAW_LT:
+            if (ch == '/') {
+                pScan->iState = S_RAW_END_OPEN;
+                return;
+            }
+            pScan->iState = pScan->iRaw;
+            continue;
+        case S_RAW_END_OPEN:
+        case S_SCRIPT_END_OPEN:
+        case S_ESC_END_OPEN:
+            if (IsAlpha(ch)) {
+                StartTag(pScan, true);
+                pScan->iState = pScan->iState == S_RAW_END_OPEN ? S_RAW_END_NAME
+                              : pScan->iState == S_SCRIPT_END_OPEN ? S_SCRIPT_END_NAME : S_ESC_END_NAME;
+                continue;
+            }
+            pScan->iState = pScan->iState == S_RAW_END_OPEN ? pScan->iRaw
+                          : pScan->iState == S_SCRIPT_END_OPEN ? S_SCRIPT : S_ESC;
+            continue;
+        case S_RAW_END_NAME:
+        case S_SCRIPT_END_NAME:
+        case S_ESC_END_NAME:
+            if ((IsSpace(ch) || ch == '/' || ch == '>') && IsAppropriate(pScan)) {
+                pScan->iState = IsSpace(ch) ? S_BEFORE_ATTR_NAME : ch == '/' ? S_SELF_CLOSING : S_DATA;
+                if (ch == '>')
+                    EmitTag(pScan);
+                return;
+            }
+            if (IsAlpha(ch)) {
+                AddTo(pScan->achTag, &pScan->cbTag, TAG_NAME_LEN, ch);
+                return;
+            }
+            pScan->fInTag = false;
+            pScan->iState = pScan->iState == S_RAW_END_NAME ? pScan->iRaw
+                          : pScan->iState == S_SCRIPT_END_NAME ? S_SCRIPT : S_ESC;
+            continue;
+        case S_SCRIPT:
+            if (ch == '<')
+                pScan->iState = S_SCRIPT_LT;
+            return;
+        case S_SCRIPT_LT:
+            if (ch == '/') {
+                pScan->iState = S_SCRIPT_END_OPEN;
+                return;
+            }
+            if (ch == '!') {
+                pScan->iState = S_ESC_START;
+                return;
+            }
+            pScan->iState = S_SCRIPT;
+            continue;
+        case S_ESC_START:
+        case S_ESC_START_DASH:
+            if (ch == '-') {
+                pScan->iState = pScan->iState == S_ESC_START ? S_ESC_START_DASH : S_ESC_DASH_DASH;
+                return;
+            }
+            pScan->iState = S_SCRIPT;
+            continue;
+        case S_ESC:
+        case S_ESC_DASH:
+        case S_ESC_DASH_DASH:
+            if (ch == '-')
+                pScan->iState = pScan->iState == S_ESC ? S_ESC_DASH : S_ESC_DASH_DASH;
+            else if (ch == '<')
+                pScan->iState = S_ESC_LT;
+            else if (ch == '>' && pScan->iState == S_ESC_DASH_DASH)
+                pScan->iState = S_SCRIPT;
+            else
+                pScan->iState = S_ESC;
+            return;
+        case S_ESC_LT:
+            if (ch == '/') {
+                pScan->iState = S_ESC_END_OPEN;
+                return;
+            }
+            if (IsAlpha(ch)) {
+                pScan->cbTemp = 0;
+                pScan->iState = S_DESC_START;
+                continue;
+            }
+            pScan->iState = S_ESC;
+            continue;
+        case S_DESC_START:
+        case S_DESC_END:
+            if (IsSpace(ch) || ch == '/' || ch == '>') {
+                bool fScript = Is(pScan->achTemp, pScan->cbTemp, "script");
+                pScan->iState = pScan->iState == S_DESC_START ? (fScript ? S_DESC : S_ESC) : (fScript ? S_ESC : S_DESC);
+                return;
+            }
+            if (IsAlpha(ch)) {
+                AddTo(pScan->achTemp, &pScan->cbTemp, TAG_NAME_LEN, ch);
+                return;
+            }
+            pScan->iState = pScan->iState == S_DESC_START ? S_ESC : S_DESC;
+            continue;
+        case S_DESC:
+        case S_DESC_DASH:
+        case S_DESC_DASH_DASH:
+            if (ch == '-')
+                pScan->iState = pScan->iState == S_DESC ? S_DESC_DASH : S_DESC_DASH_DASH;
+            else if (ch == '<')
+                pScan->iState = S_DESC_LT;
+            else if (ch == '>' && pScan->iState == S_DESC_DASH_DASH)
+                pScan->iState = S_SCRIPT;
+            else
+                pScan->iState = S_DESC;
+            return;
+        case S_DESC_LT:
+            if (ch == '/') {
+                pScan->cbTemp = 0;
+                pScan->iState = S_DESC_END;
+                return;
+            }
+            pScan->iState = S_DESC;
+            continue;
+        case S_BEFORE_ATTR_NAME:
+            if (IsSpace(ch))
+                return;
+            if (ch == '/' || ch == '>') {
+                pScan->iState = S_AFTER_ATTR_NAME;
+                continue;
+            }
+            StartAttribute(pScan);
+            pScan->iState = S_ATTR_NAME;
+            if (ch == '=') {
+                AddTo(pScan->achAttr, &pScan->cbAttr, ATTR_NAME_LEN, ch);
+                return;
+            }
+            continue;
+        case S_ATTR_NAME:
+            if (IsSpace(ch) || ch == '/' || ch == '>') {
+                EndAttributeName(pScan);
+                pScan->iState = S_AFTER_ATTR_NAME;
+                continue;
+            }
+            if (ch == '=') {
+                EndAttributeName(pScan);
+                pScan->iState = S_BEFORE_ATTR_VALUE;
+                return;
+            }
+            AddTo(pScan->achAttr, &pScan->cbAttr, ATTR_NAME_LEN, ch);
+            return;
+        case S_AFTER_ATTR_NAME:
+            if (IsSpace(ch))
+                return;
+            if (ch == '/') {
+                pScan->iState = S_SELF_CLOSING;
+            } else if (ch == '=') {
+                pScan->iState = S_BEFORE_ATTR_VALUE;
+            } else if (ch == '>') {
+                EmitTag(pScan);
+            } else {
+                StartAttribute(pScan);
+                pScan->iState = S_ATTR_NAME;
+                continue;
+            }
+            return;
+        case S_BEFORE_ATTR_VALUE:
+            if (IsSpace(ch))
+                return;
+            StartValue(pScan);
+            if (ch == '"' || ch == '\'') {
+                pScan->iState = ch == '"' ? S_VALUE_DQ : S_VALUE_SQ;
+                return;
+            }
+            if (ch == '>') {
+                EmitTag(pScan);
+                return;
+            }
+            pScan->iState = S_VALUE_UQ;
+            continue;
+        case S_VALUE_DQ:
+        case S_VALUE_SQ:
+            if (ch == (pScan->iState == S_VALUE_DQ ? '"' : '\'')) {
+                EndValue(pScan);
+                pScan->iState = S_AFTER_VALUE_Q;
+            } else {
+                AddValueByte(pScan, ch);
+            }
+            return;
+        case S_VALUE_UQ:
+            if (IsSpace(ch) || ch == '>') {
+                EndValue(pScan);
+                pScan->iState = S_BEFORE_ATTR_NAME;
+                if (ch == '>')
+                    EmitTag(pScan);
+            } else {
+                AddValueByte(pScan, ch);
+            }
+            return;
+        case S_AFTER_VALUE_Q:
+            if (IsSpace(ch)) {
+                pScan->iState = S_BEFORE_ATTR_NAME;
+            } else if (ch == '/') {
+                pScan->iState = S_SELF_CLOSING;
+            } else if (ch == '>') {
+                EmitTag(pScan);
+            } else {
+                pScan->iState = S_BEFORE_ATTR_NAME;
+                continue;
+            }
+            return;
+        case S_SELF_CLOSING:
+            if (ch == '>') {
+                pScan->fSelfClosing = true;
+                EmitTag(pScan);
+                return;
+            }
+            pScan->iState = S_BEFORE_ATTR_NAME;
+            continue;
+        case S_BOGUS:
+            if (ch == '>')
+                pScan->iState = S_DATA;
+            return;
+        case S_MARKUP_OPEN: {
+            // Up to seven bytes decide between a comment, a DOCTYPE, CDATA and a bogus comment.
+            pScan->achMarkup[pScan->cbMarkup++] = static_cast<char>(ch);
+            bool fForeign = pScan->cStack > 0;
+            int cb = pScan->cbMarkup;
+            bool fComment = cb <= 2 && memcmp(pScan->achMarkup, "--", static_cast<size_t>(cb)) == 0;
+            bool fDoctype = true;
+            for (int i = 0; i < cb && fDoctype; i++)
+                fDoctype = Lower(pScan->achMarkup[i]) == "doctype"[i];
+            bool fCdata = fForeign && memcmp(pScan->achMarkup, "[CDATA[", static_cast<size_t>(cb)) == 0;
+            if (fComment && cb == 2)
+                pScan->iState = S_COMMENT_START;
+            else if (fDoctype && cb == 7)
+                pScan->iState = S_DOCTYPE;
+            else if (fCdata && cb == 7)
+                pScan->iState = S_CDATA;
+            else if (!fComment && !fDoctype && !fCdata) {
+                // A bogus comment, which these bytes are the start of.
+                pScan->iState = S_BOGUS;
+                for (int i = 0; i < cb; i++)
+                    Step(pScan, static_cast<unsigned char>(pScan->achMarkup[i]));
+            }
+            return;
+        }
+        case S_COMMENT_START:
+            if (ch == '-') {
+                pScan->iState = S_COMMENT_START_DASH;
+                return;
+            }
+            if (ch == '>') {
+                pScan->iState = S_DATA;
+                return;
+            }
+            pScan->iState = S_COMMENT;
+            continue;
+        case S_COMMENT_START_DASH:
+            if (ch == '-') {
+                pScan->iState = S_COMMENT_END;
+                return;
+            }
+            if (ch == '>') {
+                pScan->iState = S_DATA;
+                return;
+            }
+            pScan->iState = S_COMMENT;
+            continue;
+        case S_COMMENT:
+            if (ch == '-')
+                pScan->iState = S_COMMENT_END_DASH;
+            return;
+        case S_COMMENT_END_DASH:
+            if (ch == '-') {
+                pScan->iState = S_COMMENT_END;
+                return;
+            }
+            pScan->iState = S_COMMENT;
+            continue;
+        case S_COMMENT_END:
+            if (ch == '>')
+                pScan->iState = S_DATA;
+            else if (ch == '!')
+                pScan->iState = S_COMMENT_END_BANG;
+            else if (ch != '-') {
+                pScan->iState = S_COMMENT;
+                continue;
+            }
+            return;
+        case S_COMMENT_END_BANG:
+            if (ch == '-') {
+                pScan->iState = S_COMMENT_END_DASH;
+                return;
+            }
+            if (ch == '>') {
+                pScan->iState = S_DATA;
+                return;
+            }
+            pScan->iState = S_COMMENT;
+            continue;
+        case S_DOCTYPE:
+            // Every DOCTYPE state ends the DOCTYPE at a '>'.
+            if (ch == '>')
+                pScan->iState = S_DATA;
+            return;
+        case S_CDATA:
+            if (ch == ']')
+                pScan->iState = S_CDATA_BRACKET;
+            return;
+        case S_CDATA_BRACKET:
+            pScan->iState = ch == ']' ? S_CDATA_END : S_CDATA;
+            if (ch == ']')
+                return;
+            continue;
+        case S_CDATA_END:
+            if (ch == '>')
+                pScan->iState = S_DATA;
+            else if (ch != ']') {
+                pScan->iState = S_CDATA;
+                continue;
+            }
+            return;
+        default:
+            return;
+        }
+    }
+}
+
+void StartScan(Scan *pScan, Hole *aHoles, const int *pcHoles)
+{
+    memset(pScan, 0, sizeof *pScan);
+    pScan->iState = S_DATA;
+    pScan->aHoles = aHoles;
+    pScan->pcHoles = pcHoles;
+}
+
+void ScanBytes(Scan *pScan, const char *p, size_t cb)
+{
+    const char *pEnd = p + cb;
+    while (p < pEnd) {
+        if (pScan->iState == S_DATA || pScan->iState == S_RCDATA || pScan->iState == S_RAWTEXT
+            || pScan->iState == S_SCRIPT) {
+            // Text up to the next '<' changes nothing.
+            const char *pLt = static_cast<const char *>(memchr(p, '<', static_cast<size_t>(pEnd - p)));
+            if (pLt == nullptr)
+                return;
+            p = pLt;
+        } else if (pScan->iState == S_PLAINTEXT) {
+            return;
+        }
+        Step(pScan, static_cast<unsigned char>(*p++));
+    }
+}
+
+// Why a hole in the value of the tag's current attribute is refused, or null.
+static const char *ValueReason(const Scan *pScan, bool fUrl)
+{
+    int cb;
+    const char *p = BareName(pScan, &cb);
+    if (pScan->cbAttr > ATTR_NAME_LEN)
+        return "a hole in the value of an attribute whose name is too long to tell what it is";
+    if (IsTag(pScan, "animate") || IsTag(pScan, "set"))
+        return "a hole in an attribute of <animate> or <set>, which can change any other attribute";
+    if (IsTag(pScan, "meta") && (Is(pScan->achAttr, pScan->cbAttr, "http-equiv") || Is(pScan->achAttr, pScan->cbAttr, "charset")))
+        return "a hole in <meta>'s http-equiv or charset";
+    if (IsTag(pScan, "base") && Is(p, cb, "href"))
+        return "a hole in <base href>, which moves every relative URL of the page";
+    if (cb >= 2 && p[0] == 'o' && p[1] == 'n')
+        return "a hole in an event handler attribute (on...), which is script";
+    if (Is(p, cb, "style"))
+        return "a hole in a style attribute, which is CSS";
+    if (Is(p, cb, "srcdoc"))
+        return "a hole in srcdoc, which is a page of its own";
+    if (Is(p, cb, "srcset") || Is(p, cb, "imagesrcset"))
+        return "a hole in srcset or imagesrcset, a list of URLs that no escape keeps apart";
+    if (!fUrl)
+        return nullptr;
+    if (pScan->fBadScheme)
+        return "a hole in a URL after a scheme other than http, https, mailto and tel";
+    if (pScan->fAmpInReach)
+        return "a hole in a URL after a '&' before any ':', '/', '?' or '#', which could spell its scheme";
+    if (pScan->fOnlySpace && !pScan->fHoleBefore && IsTag(pScan, "script") && Is(p, cb, "src"))
+        return "a hole that starts a script's src, which would choose the script";
+    return nullptr;
+}
+
+void PlaceHole(Scan *pScan, Hole *pHole)
+{
+    const HtmlElement *pTop = Top(pScan);
+    pHole->iPlace = PLACE_CUT;
+    switch (pScan->iState) {
+    case S_DATA:
+        if (pScan->cStack > 0) {
+            bool fScript = false, fStyle = false;
+            for (int i = pScan->cStack - 1; i >= 0 && i < STACK_MAX; i--) {
+                fScript = fScript || pScan->aStack[i].fScript;
+                fStyle = fStyle || pScan->aStack[i].fStyle;
+                if (pScan->aStack[i].fIsland || pScan->aStack[i].fIntegration || pScan->aStack[i].fMathText)
+                    break;
+            }
+            if (pTop == nullptr) {
+                pHole->szReason = "a hole in foreign content nested deeper than coutify-page follows";
+                return;
+            }
+            if (fScript || fStyle) {
+                pHole->szReason = fScript ? "a hole inside a script" : "a hole inside a style, which is CSS";
+                return;
+            }
+        }
+        pHole->iPlace = PLACE_TEXT;
+        return;
+    case S_RCDATA:
+        pHole->iPlace = PLACE_ESCAPED;
+        return;
+    case S_RAWTEXT:
+        pHole->szReason = Is(pScan->achLast, pScan->cbLast, "style")
+                              ? "a hole inside a style, which is CSS"
+                              : "a hole in raw text (xmp, iframe, noembed, noframes), where no escape holds";
+        return;
+    case S_PLAINTEXT:
+        pHole->szReason = "a hole after <plaintext>, where no escape holds";
+        return;
+    case S_TAG_OPEN:
+    case S_END_TAG_OPEN:
+    case S_RAW_LT:
+    case S_RAW_END_OPEN:
+        pHole->szReason = "a hole right after < or </";
+        return;
+    case S_MARKUP_OPEN:
+        pHole->szReason = "a hole right after <!";
+        return;
+    case S_BOGUS:
+        pHole->szReason = "a hole in a bogus comment (<?, <! or </ and no letter)";
+        return;
+    case S_COMMENT_START:
+    case S_COMMENT_START_DASH:
+    case S_COMMENT:
+    case S_COMMENT_END_DASH:
+    case S_COMMENT_END:
+    case S_COMMENT_END_BANG:
+        pHole->szReason = "a hole in a comment";
+        return;
+    case S_DOCTYPE:
+        pHole->szReason = "a hole in a DOCTYPE";
+        return;
+    case S_CDATA:
+    case S_CDATA_BRACKET:
+    case S_CDATA_END:
+        pHole->szReason = "a hole in CDATA";
+        return;
+    default:
+        break;
+    }
+    if (pScan->iState >= S_SCRIPT && pScan->iState <= S_DESC_END) {
+        pHole->szReason = "a hole inside a script";
+        return;
+    }
+    if (pScan->fEndTag) {
+        pHole->szReason = "a hole in an end tag";
+        return;
+    }
+    if (pScan->iState == S_TAG_NAME || pScan->iState == S_ATTR_NAME) {
+        pHole->szReason = "a hole in a tag or attribute name";
+        return;
+    }
+    if (pScan->iState == S_BEFORE_ATTR_VALUE || pScan->iState == S_VALUE_UQ) {
+        pHole->szReason = "a hole in an unquoted attribute value; put the value in quotes";
+        return;
+    }
+    if (pScan->iState != S_VALUE_DQ && pScan->iState != S_VALUE_SQ) {
+        pHole->szReason = "a hole between attributes";
+        return;
+    }
+    // A quoted attribute value.
+    bool fUrl = IsUrlAttribute(pScan);
+    pHole->szReason = ValueReason(pScan, fUrl);
+    pHole->fMetaContent = IsTag(pScan, "meta") && Is(pScan->achAttr, pScan->cbAttr, "content");
+    pHole->iPlace = !fUrl ? PLACE_ESCAPED : pScan->fOnlySpace && !pScan->fHoleBefore ? PLACE_URL : PLACE_URL_PART;
+    pScan->fHoleBefore = true;
+}
+
+void EndScan(Scan *pScan)
+{
+    if (!pScan->fInTag)
+        return;
+    for (int i = pScan->iTagHoles; i < *pScan->pcHoles; i++)
+        if (pScan->aHoles[i].szReason == nullptr)
+            pScan->aHoles[i].szReason = "a hole in a tag that the page never closes";
+}
