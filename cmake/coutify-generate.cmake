@@ -5,7 +5,8 @@
 # ----------------
 #
 #   coutify_generate(TARGET <target> INPUT <file> [OUTPUT <name>]
-#                    [FUNCTION <name> [BINARY] [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
+#                    [FUNCTION <name> [BINARY | HOLES [DELIMITERS <open> <close>]]
+#                     [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]]])
 #   coutify_generate(TARGET <target> FOLDER <folder> NAMESPACE <name> [EXCLUDE <glob>...] [HIDDEN]
 #                    [IMMUTABLE <glob>...] [CHARSET <name>] [COMPRESS <codec>...] [LITERALS]
 #                    [EXPORT_MACRO <macro> [EXPORT_HEADER <file>]])
@@ -37,6 +38,20 @@
 # EXPORT_HEADER the file that defines it, as generate_export_header() makes
 # one: a path relative to the current binary folder, whose folder joins
 # TARGET's PUBLIC include directories in the build (install it yourself).
+#
+# With HOLES, the page (read byte for byte, as BINARY reads a file) has holes
+# for values given at run time, {{name}} each (DELIMITERS "[[" "]]" changes the
+# two, quoted, 2 to 8 printable ASCII bytes each, no letter, digit or _), and the
+# header declares `struct site::PrintPageValues`, a member a hole in the order
+# the page first names them, and `void site::PrintPage(site::PrintPageValues
+# values, std::ostream &out = std::cout)`. Each value is escaped for where
+# its hole stands, as HTML's tokenizer finds it: text, RCDATA, a quoted
+# attribute's value, a URL's start (a scheme other than http, https, mailto
+# and tel prints about:invalid#coutify) or later in a URL (percent-encoded);
+# a hole anywhere else (a script, a style, a comment, a tag's name, an
+# unquoted value, an event handler...) fails the build at its line and
+# column. From C++14, a value left out fails to compile, naming its hole.
+# The header is rewritten only when the holes change.
 #
 # With FOLDER, every regular file under the folder, down to 64 folders below
 # it, each byte as it is, goes into TARGET, and `#include "web.coutify.h"`
@@ -94,10 +109,14 @@ set(COUTIFY_EXECUTABLE "" CACHE FILEPATH "In a cross build: a coutify that runs 
 set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
     "In a cross build: a coutify-page that runs on the build machine (default: beside COUTIFY_EXECUTABLE)")
 
+# coutify_generate's keywords.
+set(_coutify_options BINARY HIDDEN LITERALS HOLES)
+set(_coutify_one_values TARGET INPUT OUTPUT FUNCTION FOLDER NAMESPACE EXPORT_MACRO EXPORT_HEADER CHARSET)
+set(_coutify_many_values EXCLUDE IMMUTABLE COMPRESS DELIMITERS)
+string(REPLACE ";" "|" _coutify_keywords "${_coutify_options};${_coutify_one_values};${_coutify_many_values}")
+
 function(coutify_generate)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "BINARY;HIDDEN;LITERALS"
-                        "TARGET;INPUT;OUTPUT;FUNCTION;FOLDER;NAMESPACE;EXPORT_MACRO;EXPORT_HEADER;CHARSET"
-                        "EXCLUDE;IMMUTABLE;COMPRESS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "${_coutify_options}" "${_coutify_one_values}" "${_coutify_many_values}")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -124,6 +143,40 @@ function(coutify_generate)
   endif()
   if((arg_EXPORT_MACRO OR arg_EXPORT_HEADER) AND NOT (arg_FUNCTION OR arg_FOLDER))
     message(FATAL_ERROR "coutify_generate: EXPORT_MACRO and EXPORT_HEADER go with FUNCTION or FOLDER; give the page a FUNCTION")
+  endif()
+  if(arg_HOLES AND (NOT arg_FUNCTION OR arg_BINARY OR arg_OUTPUT OR arg_FOLDER))
+    message(FATAL_ERROR "coutify_generate: HOLES goes with INPUT and FUNCTION alone, not with BINARY, OUTPUT or "
+                        "FOLDER, for example: coutify_generate(TARGET app INPUT hello.html FUNCTION site::PrintHello HOLES)")
+  endif()
+  set(open "{{")
+  set(close "}}")
+  if(DEFINED arg_DELIMITERS OR "DELIMITERS" IN_LIST arg_KEYWORDS_MISSING_VALUES)
+    # Read one by one from ARGV: a bracket in a value would join CMake's list items.
+    set(count -1)
+    math(EXPR last "${ARGC} - 1")
+    foreach(i RANGE ${last})
+      if(count GREATER_EQUAL 0 AND "${ARGV${i}}" MATCHES "^(${_coutify_keywords})$")
+        break()
+      elseif(count GREATER_EQUAL 0)
+        math(EXPR count "${count} + 1")
+        set(delimiter_${count} "${ARGV${i}}")
+      elseif("${ARGV${i}}" STREQUAL "DELIMITERS")
+        set(count 0)
+      endif()
+    endforeach()
+    if(NOT arg_HOLES OR NOT count EQUAL 2)
+      message(FATAL_ERROR "coutify_generate: DELIMITERS goes with HOLES and takes two values, what opens a "
+                          "hole and what closes it, for example: HOLES DELIMITERS \"[[\" \"]]\"")
+    endif()
+    foreach(delimiter IN ITEMS "${delimiter_1}" "${delimiter_2}")
+      string(LENGTH "${delimiter}" length)
+      if(length LESS 2 OR length GREATER 8 OR NOT delimiter MATCHES "^[ -~]+$" OR delimiter MATCHES "[A-Za-z0-9_]")
+        message(FATAL_ERROR "coutify_generate: DELIMITERS ${delimiter}: give 2 to 8 printable ASCII bytes, "
+                            "no letter, digit or _, for example: DELIMITERS \"[[\" \"]]\"")
+      endif()
+    endforeach()
+    set(open "${delimiter_1}")
+    set(close "${delimiter_2}")
   endif()
   if(arg_BINARY AND NOT arg_FUNCTION)
     message(FATAL_ERROR "coutify_generate: BINARY goes with FUNCTION, since the statements keep coutify's "
@@ -388,6 +441,8 @@ function(_coutify_function out_made)
   set(binary "")
   if(arg_BINARY)
     set(binary -b)
+  elseif(arg_HOLES)
+    set(binary "HOLES ${open} ${close}")
   endif()
   # One page a name in a folder, and one page a function in the project.
   get_property(named DIRECTORY PROPERTY "COUTIFY_PAGE_${page}")
@@ -401,11 +456,23 @@ function(_coutify_function out_made)
   if(declared AND NOT declared STREQUAL "${function};${export};${binary}")
     list(GET declared 0 declared)
     message(FATAL_ERROR "coutify_generate: ${page}.h already declares ${declared}, "
-                        "not ${function}, or with another EXPORT_MACRO or BINARY; one page in a folder gets one function")
+                        "not ${function}, or with another EXPORT_MACRO, BINARY, HOLES or DELIMITERS; one page in a folder gets one function")
   endif()
   if(NOT declared)
     set_property(DIRECTORY PROPERTY "COUTIFY_FUNCTION_${page}" "${function};${export};${binary}")
     _coutify_page_tool(page_tool page_tool_file)
+  endif()
+  if(NOT declared AND arg_HOLES)
+    # One step writes both; the header, a byproduct, only when the holes
+    # change, so that an edit of the page's text recompiles its source alone.
+    add_custom_command(
+      OUTPUT "${source}"
+      BYPRODUCTS "${header}"
+      COMMAND ${page_tool} holes ${export} -D "${open}" "${close}" "${function}" "${input}" "${header}" "${source}"
+      DEPENDS "${input}" "${page_tool_file}"
+      COMMENT "coutify-page: the page with holes ${page}"
+      VERBATIM)
+  elseif(NOT declared)
     add_custom_command(
       OUTPUT "${header}"
       COMMAND ${page_tool} header ${export} "${function}" "${header}"
@@ -424,7 +491,11 @@ function(_coutify_function out_made)
   set_source_files_properties("${source}" TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   target_sources("${target}" PRIVATE "${source}")
   _coutify_add_header("${header}" "${export_dir}")
-  set(${out_made} "${header}" "${source}" PARENT_SCOPE)
+  if(arg_HOLES)
+    set(${out_made} "${source}" PARENT_SCOPE)
+  else()
+    set(${out_made} "${header}" "${source}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The names that no part of a FUNCTION or an export macro may be, which

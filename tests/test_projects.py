@@ -65,6 +65,32 @@ def only_the_page_is_converted_again(test, top, build, expected):
     test.assertTrue(sh(os.path.join(build, 'app')).stdout.endswith(b'<p>edited</p>\n'))
 
 
+def holes_follow_the_page(test, top, build, expected):
+    """An edit of a page with holes recompiles its source alone; a refused
+    hole fails the build at its line and column; a new hole fails the
+    caller's code, naming it."""
+    header = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files if f == 'hello.html.h'][0]
+    main_object = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files if f == 'main.cpp.o'][0]
+    before = os.stat(header).st_mtime_ns, os.stat(main_object).st_mtime_ns
+    page = os.path.join(top, 'hello.html')
+    with open(page, 'rb') as f:
+        original = f.read()
+    with open(page, 'wb') as f:
+        f.write(original.replace(b'</body>', b'<footer>edited</footer>\n</body>'))
+    sh(CMAKE, '--build', build)
+    test.assertEqual((os.stat(header).st_mtime_ns, os.stat(main_object).st_mtime_ns), before)
+    test.assertIn(b'<footer>edited</footer>', sh(os.path.join(build, 'app')).stdout)
+    for old, new, said in [(b'<body>', b'<body>\n<script>var user = "{{user}}";</script>',
+                            b'hello.html:5:21: error: a hole inside a script'),
+                           (b'</body>', b'<p>{{extra}}</p>\n</body>', b'no value for the hole extra')]:
+        with open(page, 'wb') as f:
+            f.write(original.replace(old, new))
+        p = sh(CMAKE, '--build', build, ok=False)
+        test.assertNotEqual(p.returncode, 0, new)
+        first = [line for line in (p.stdout + p.stderr).splitlines() if b'error' in line][0]
+        test.assertIn(said, first, new)
+
+
 def no_build_folder_in_what_is_made(test, top, build, expected):
     """The header, source and statements name no path of the build folder."""
     made = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files
@@ -394,6 +420,8 @@ CASES = [
          checks=(sources_for_what_is_embedded,)),
     Case('folder-changes', generators=('Unix Makefiles', 'Ninja'), setup=add_odd_names, checks=(every_name_is_tracked,),
          name='folder-names'),
+    Case('page-with-holes', generators=('Unix Makefiles', 'Ninja'), compilers=('g++', 'clang++'),
+         checks=(holes_follow_the_page,)),
 ]
 
 
@@ -494,6 +522,27 @@ REFUSALS = [
      'coutify_generate(TARGET app FOLDER web NAMESPACE w COMPRESS gzip br)',
      'COMPRESS br: the coutify-page this build runs was built without libbrotlienc'),
     ('COMPRESS of the codecs the package has', 'coutify_generate(TARGET app FOLDER web NAMESPACE w COMPRESS gzip br)', None),
+    ('HOLES without FUNCTION', 'coutify_generate(TARGET app INPUT page.html HOLES)', 'HOLES goes with INPUT and FUNCTION alone'),
+    ('HOLES with BINARY', 'coutify_generate(TARGET app INPUT page.html FUNCTION F HOLES BINARY)',
+     'HOLES goes with INPUT and FUNCTION alone'),
+    ('HOLES with OUTPUT', 'coutify_generate(TARGET app INPUT page.html OUTPUT x.inc FUNCTION F HOLES)',
+     'HOLES goes with INPUT and FUNCTION alone'),
+    ('HOLES with FOLDER', 'coutify_generate(TARGET app FOLDER web NAMESPACE w HOLES)', 'HOLES goes with INPUT and FUNCTION alone'),
+    ('DELIMITERS without HOLES', 'coutify_generate(TARGET app INPUT page.html FUNCTION F DELIMITERS "[[" "]]")',
+     'DELIMITERS goes with HOLES and takes two values'),
+    ('one DELIMITER', 'coutify_generate(TARGET app INPUT page.html FUNCTION F HOLES DELIMITERS "[[")',
+     'DELIMITERS goes with HOLES and takes two values'),
+    ('three DELIMITERS', 'coutify_generate(TARGET app INPUT page.html FUNCTION F HOLES DELIMITERS "[[" "]]" "%%")',
+     'DELIMITERS goes with HOLES and takes two values'),
+    ('a DELIMITER with a letter', 'coutify_generate(TARGET app INPUT page.html FUNCTION F HOLES DELIMITERS "<a" "]]")',
+     'DELIMITERS <a: give 2 to 8 printable ASCII bytes'),
+    ('a DELIMITER of one byte', 'coutify_generate(TARGET app INPUT page.html FUNCTION F HOLES DELIMITERS "[" "]]")',
+     'DELIMITERS [: give 2 to 8 printable ASCII bytes'),
+    ('one page with and without HOLES', 'coutify_generate(TARGET app INPUT page.html FUNCTION P)\n'
+     'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib INPUT page.html FUNCTION P HOLES)',
+     'one page in a folder gets one function'),
+    ('HOLES with brackets as delimiters',
+     'coutify_generate(TARGET app INPUT page.html FUNCTION F HOLES DELIMITERS "[[" "]]" EXPORT_MACRO M)', None),
     ('EXPORT_HEADER without EXPORT_MACRO',
      'coutify_generate(TARGET app INPUT page.html FUNCTION F EXPORT_HEADER x.h)', 'set EXPORT_MACRO too'),
 ]

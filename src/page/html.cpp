@@ -846,7 +846,7 @@ void PlaceHole(Scan *pScan, Hole *pHole)
     default:
         break;
     }
-    if (pScan->iState >= S_SCRIPT && pScan->iState <= S_DESC_END) {
+    if (pScan->iState == S_SCRIPT || (pScan->iState >= S_SCRIPT_LT && pScan->iState <= S_DESC_END)) {
         pHole->szReason = "a hole inside a script";
         return;
     }
