@@ -109,14 +109,12 @@ set(COUTIFY_EXECUTABLE "" CACHE FILEPATH "In a cross build: a coutify that runs 
 set(COUTIFY_PAGE_EXECUTABLE "" CACHE FILEPATH
     "In a cross build: a coutify-page that runs on the build machine (default: beside COUTIFY_EXECUTABLE)")
 
-# coutify_generate's keywords.
-set(_coutify_options BINARY HIDDEN LITERALS HOLES)
-set(_coutify_one_values TARGET INPUT OUTPUT FUNCTION FOLDER NAMESPACE EXPORT_MACRO EXPORT_HEADER CHARSET)
-set(_coutify_many_values EXCLUDE IMMUTABLE COMPRESS DELIMITERS)
-string(REPLACE ";" "|" _coutify_keywords "${_coutify_options};${_coutify_one_values};${_coutify_many_values}")
-
 function(coutify_generate)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "${_coutify_options}" "${_coutify_one_values}" "${_coutify_many_values}")
+  set(options BINARY HIDDEN LITERALS HOLES)
+  set(one_values TARGET INPUT OUTPUT FUNCTION FOLDER NAMESPACE EXPORT_MACRO EXPORT_HEADER CHARSET)
+  set(many_values EXCLUDE IMMUTABLE COMPRESS DELIMITERS)
+  string(REPLACE ";" "|" keywords "${options};${one_values};${many_values}")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "${options}" "${one_values}" "${many_values}")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "coutify_generate: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -155,7 +153,7 @@ function(coutify_generate)
     set(count -1)
     math(EXPR last "${ARGC} - 1")
     foreach(i RANGE ${last})
-      if(count GREATER_EQUAL 0 AND "${ARGV${i}}" MATCHES "^(${_coutify_keywords})$")
+      if(count GREATER_EQUAL 0 AND "${ARGV${i}}" MATCHES "^(${keywords})$")
         break()
       elseif(count GREATER_EQUAL 0)
         math(EXPR count "${count} + 1")

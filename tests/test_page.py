@@ -779,8 +779,8 @@ def run_folder(exe, *args):
 
 # (what, arguments, what the message says): each is refused with status 2.
 REFUSALS = [
-    ('no arguments', [], 'the first argument must be header, source, folder, statements, count, sources or codecs'),
-    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source, folder, statements, count, sources or codecs'),
+    ('no arguments', [], 'the first argument must be header, source, holes, folder, statements, count, sources or codecs'),
+    ('an unknown kind', ['body', 'F', 'out'], 'the first argument must be header, source, holes, folder, statements, count, sources or codecs'),
     ('an unknown option', ['header', '-x', 'M', 'F', 'out'], 'unknown option'),
     ('-b for a header', ['header', '-b', 'F', 'out'], 'unknown option'),
     ('-x for a page', ['source', '-x', '*.map', 'F', 'page.html', 'out'], 'unknown option'),

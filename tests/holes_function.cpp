@@ -1,0 +1,102 @@
+// A program that prints pages with holes through the functions coutify-page
+// makes for them. C++98 and later.
+// Usage: holes_function values   (reads values as "LENGTH\n" and the bytes,
+//                                 and for each prints attack.html with every hole
+//                                 set to it, as "LENGTH\n" and the bytes)
+//        holes_function writes   (prints big.html, then the sizes of its writes and its flushes)
+//        holes_function fail     (prints big.html into a stream that takes nothing)
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "attack.html.h"
+#include "big.html.h"
+
+namespace {
+
+// Keeps what it is given, up to iRoom bytes; notes the size of each write
+// and counts the stream's flushes.
+class WatchBuf : public std::streambuf {
+public:
+    explicit WatchBuf(std::size_t iRoom) : m_iRoom(iRoom), m_cSyncs(0) {}
+    std::string m_sHeld;
+    std::string m_sWrites;
+    std::size_t m_iRoom;
+    int m_cSyncs;
+
+protected:
+    std::streamsize xsputn(const char *p, std::streamsize cb)
+    {
+        std::ostringstream size;
+        size << " " << cb;
+        m_sWrites += size.str();
+        std::size_t iTake = static_cast<std::size_t>(cb) < m_iRoom - m_sHeld.size() ? static_cast<std::size_t>(cb)
+                                                                                      : m_iRoom - m_sHeld.size();
+        m_sHeld.append(p, iTake);
+        return static_cast<std::streamsize>(iTake);
+    }
+    int_type overflow(int_type ch)
+    {
+        m_sWrites += " overflow";
+        return traits_type::eq_int_type(ch, traits_type::eof()) ? traits_type::not_eof(ch) : traits_type::eof();
+    }
+    int sync()
+    {
+        m_cSyncs++;
+        return 0;
+    }
+};
+
+// The big page's values: value i is its number, then a run of the bytes that each place escapes.
+void PrintBig(std::ostream &out)
+{
+    std::string as[100];
+    for (int i = 0; i < 100; i++) {
+        std::ostringstream value;
+        value << i << " <&>\"' /?#%";
+        as[i] = value.str();
+    }
+    t::BigValues values = {
+#include "big-values.inc"
+    };
+    t::Big(values, out);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    std::string sMode = argc > 1 ? argv[1] : "";
+    if (sMode == "values") {
+        unsigned long cb;
+        while (std::scanf("%lu", &cb) == 1 && std::getchar() == '\n') {
+            std::string s(cb, '\0');
+            if (cb != 0 && std::fread(&s[0], 1, cb, stdin) != cb)
+                return 1;
+            const std::string &v = s;
+            t::AttackValues values = { v, v, v, v, v, v, v, v, v, v, v, v, v, v, v };
+            std::ostringstream page;
+            t::Attack(values, page);
+            std::string sPage = page.str();
+            std::cout << sPage.size() << "\n" << sPage;
+        }
+        return 0;
+    }
+    if (sMode == "writes") {
+        WatchBuf buf(1UL << 30);
+        std::ostream out(&buf);
+        PrintBig(out);
+        std::cout << buf.m_sHeld << "\nwrites" << buf.m_sWrites << "\nsyncs " << buf.m_cSyncs << "\n"
+                  << (out.good() ? "good" : "bad") << "\n";
+        return 0;
+    }
+    if (sMode == "fail") {
+        WatchBuf buf(0);
+        std::ostream out(&buf);
+        PrintBig(out);
+        std::cout << (out.bad() ? "bad" : "good") << "\n";
+        return 0;
+    }
+    return 2;
+}

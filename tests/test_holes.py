@@ -1,0 +1,573 @@
+#!/usr/bin/env python3
+"""coutify-page holes: where each hole of a page stands and what is refused,
+as tables of pages with their verdicts; attack values printed into every
+place, each page read back by an HTML parser; the compile errors that a
+caller's mistakes make, under GCC and Clang in every C++ mode; and the
+command line.
+
+Usage: test_holes.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-page)
+"""
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.parse
+
+COMMAND = []
+GXX = CLANGXX = ''
+WAIT = 60  # seconds before a stuck program or compiler counts as a failure
+HERE = os.path.dirname(os.path.abspath(__file__))
+STRICT = ['-Werror', '-Wall', '-Wextra', '-Wpedantic', '-Wshadow', '-Wconversion', '-Wsign-conversion',
+          '-Wold-style-cast', '-Wzero-as-null-pointer-constant']
+STRICTER = {'g++': ['-Wuseless-cast', '-Wduplicated-cond', '-Wlogical-op', '-Wnull-dereference'],
+            'clang++': ['-Weverything', '-Wno-c++98-compat', '-Wno-c++98-compat-pedantic', '-Wno-padded',
+                        '-Wno-unsafe-buffer-usage', '-Wno-unknown-warning-option']}
+MODES = ['c++98', 'c++11', 'c++14', 'c++17', 'c++20']
+PLACES = {1: 'text', 2: 'escaped', 3: 'url', 4: 'url-part'}
+
+
+def page_tool(*args, **kw):
+    return subprocess.run(COMMAND + list(args), capture_output=True, timeout=WAIT, **kw)
+
+
+def holes(tmp, page, *options, function='F'):
+    """coutify-page holes on page (bytes) in tmp: its exit status, what it
+    said, and the place of each hole by the source's table (a list of names)."""
+    path = os.path.join(tmp, 'page.html')
+    with open(path, 'wb') as f:
+        f.write(page)
+    for made in ['page.h', 'page.cpp']:
+        if os.path.exists(os.path.join(tmp, made)):
+            os.remove(os.path.join(tmp, made))
+    p = page_tool('holes', *options, function, 'page.html', 'page.h', 'page.cpp', cwd=tmp)
+    if p.returncode != 0:
+        return p.returncode, p.stderr.decode(), None
+    with open(os.path.join(tmp, 'page.cpp')) as f:
+        source = f.read()
+    table = source[source.index('aiTable[] = {'):].split('\n')[1:]
+    places, msvc = [], False
+    for line in table:
+        msvc = line.startswith('#if') or (msvc and not line.startswith('#endif'))
+        m = re.match(r'\s+(\d+),$', line)
+        if m and not msvc and int(m.group(1)) & 7 in PLACES:
+            places.append(PLACES[int(m.group(1)) & 7])
+    return 0, p.stderr.decode(), places
+
+
+# (page, the place of each hole) for pages that are taken.
+ACCEPTED = [
+    (b'<p>{{a}}</p>', ['text']),
+    (b'x {{a}} y\n{{b}}\n z {{a}}', ['text', 'text', 'text']),
+    (b'<title>{{a}}</title><textarea>{{b}}</textarea>', ['escaped', 'escaped']),
+    (b'<a title="{{a}}" class=\'{{b}}\' href=x>', ['escaped', 'escaped']),
+    (b'<a href="{{a}}">', ['url']),
+    (b'<a HREF=" \t{{a}}">', ['url']),
+    (b'<a href="{{a}}{{b}}">', ['url', 'url-part']),
+    (b'<a href="/x/{{a}}">', ['url-part']),
+    (b'<a href="?{{a}}&{{b}}">', ['url-part', 'url-part']),
+    (b'<a href="{{a}}/{{b}}:{{c}}">', ['url', 'url-part', 'url-part']),
+    (b'<a href="{{a}}#x:y">', ['url']),
+    (b'<a href="http:{{a}}">', ['url-part']),
+    (b'<a href="HTTPS://{{host}}:8080/">', ['url-part']),
+    (b'<a href="mailto:{{a}}">', ['url-part']),
+    (b'<a href="tel:{{a}}">', ['url-part']),
+    (b'<a href="a b:{{a}}">', ['url-part']),
+    (b'<script src="/js/{{a}}.js"></script>', ['url-part']),
+    (b'<img src="{{a}}" alt="{{b}}">', ['url', 'escaped']),
+    (b'<object data="{{a}}"></object><a xlink:href="{{b}}" data-href=" {{c}}" myurl="{{d}}">', ['url'] * 4),
+    (b'<a srclang="{{a}}" data-x="{{b}}">', ['escaped', 'escaped']),
+    (b'<input value="{{a}}" formaction="/x/{{b}}">', ['escaped', 'url-part']),
+    (b'<meta name="x" content="{{a}}">', ['escaped']),
+    (b'<noscript>{{a}}</noscript><template>{{b}}</template>', ['text', 'text']),
+    (b'<!--> {{a}} <!---> {{b}} <!-- x --!> {{c}}', ['text', 'text', 'text']),
+    (b'<script>var x = "</scr" + "ipt>";</script>{{a}}', ['text']),
+    (b'<script><!--<script></script></script>{{a}}', ['text']),
+    (b'<style>p { }</style><xmp>x</xmp><plaintex>{{a}}', ['text']),
+    (b'<svg><text>{{a}}</text><title>{{b}}</title></svg><title>{{c}}</title>', ['text', 'text', 'escaped']),
+    (b'<svg/><title>{{a}}</title>', ['escaped']),
+    (b'<svg><p>{{a}}', ['text']),
+    (b'<svg><foreignObject><p>x</p></foreignObject><title>{{a}}</title></svg>', ['text']),
+    (b'<math><mi>{{a}}</mi></math><textarea>{{b}}</textarea>', ['text', 'escaped']),
+    (b'<p>&amp{{a}} &copy;{{b}}</p>', ['text', 'text']),
+    (b'<p>{{a}}\xff\x00{{b}}\r\n</p>', ['text', 'text']),
+    (b'{{b}} {a} }} { {', ['text']),
+]
+
+# (page, the lines it makes, LINE:COL and the start of the reason) for pages that are refused.
+REFUSED = [
+    (b'<script>{{a}}</script>', ['1:9: a hole inside a script']),
+    (b'<script>\nif (a < b) {{a}}</script>', ['2:12: a hole inside a script']),
+    (b'<script><!--<script></script>{{a}}</script>', ['1:30: a hole inside a script']),
+    (b'<script>x</scr{{a}}ipt>', ['1:15: a hole inside a script']),
+    (b'<style>{{a}}</style>', ['1:8: a hole inside a style']),
+    (b'<svg><script>{{a}}</script></svg>', ['1:14: a hole inside a script']),
+    (b'<svg><style>{{a}}</style></svg>', ['1:13: a hole inside a style']),
+    (b'<svg><foreignObject><style>{{a}}</style></foreignObject></svg>', ['1:28: a hole inside a style']),
+    (b'<math><mi><style>{{a}}</style></mi></math>', ['1:18: a hole inside a style']),
+    (b'<xmp>{{a}}</xmp>', ['1:6: a hole in raw text']),
+    (b'<iframe>{{a}}</iframe><noembed>{{b}}</noembed><noframes>{{c}}</noframes>',
+     ['1:9: a hole in raw text', '1:32: a hole in raw text', '1:57: a hole in raw text']),
+    (b'<plaintext>{{a}}', ['1:12: a hole after <plaintext>']),
+    (b'<svg><![CDATA[ {{a}} ]]></svg>', ['1:16: a hole in CDATA']),
+    (b'<!-- {{a}} -->', ['1:6: a hole in a comment']),
+    (b'<!--[if IE]>{{a}}<![endif]-->', ['1:13: a hole in a comment']),
+    (b'<?{{a}}>', ['1:3: a hole in a bogus comment']),
+    (b'<![CDATA[ {{a}} ]]>', ['1:11: a hole in a bogus comment']),
+    (b'</1 {{a}}>', ['1:5: a hole in a bogus comment']),
+    (b'<!DOCTYPE {{a}}>', ['1:11: a hole in a DOCTYPE']),
+    (b'<!-{{a}}->', ['1:4: a hole right after <!']),
+    (b'<{{a}}>', ['1:2: a hole right after < or </']),
+    (b'</{{a}}>', ['1:3: a hole right after < or </']),
+    (b'<title>a<{{a}}</title>', ['1:10: a hole right after < or </']),
+    (b'<a{{a}}>', ['1:3: a hole in a tag or attribute name']),
+    (b'<a x{{a}}=1>', ['1:5: a hole in a tag or attribute name']),
+    (b'<a {{a}}>', ['1:4: a hole between attributes']),
+    (b'<a href="x"{{a}}>', ['1:12: a hole between attributes']),
+    (b'<a href={{a}}>', ['1:9: a hole in an unquoted attribute value']),
+    (b'<a href=x{{a}}>', ['1:10: a hole in an unquoted attribute value']),
+    (b'<a href="x">{{a}}</a href="{{b}}">', ['1:28: a hole in an end tag']),
+    (b'<title>x</title foo="{{a}}">', ['1:22: a hole in an end tag']),
+    (b'<a href="{{a}}"', ['1:10: a hole in a tag that the page never closes']),
+    (b'<svg><animate attributeName="href" values="{{a}}"/><set to="{{b}}"/></svg>',
+     ['1:44: a hole in an attribute of <animate> or <set>', '1:61: a hole in an attribute of <animate> or <set>']),
+    (b'<meta http-equiv="{{a}}"><meta charset="{{b}}">',
+     ["1:19: a hole in <meta>'s http-equiv or charset", "1:41: a hole in <meta>'s http-equiv or charset"]),
+    (b'<meta content="0;url={{a}}" http-equiv="refresh">', ['1:22: a hole in the content of a <meta http-equiv>']),
+    (b'<base href="{{a}}">', ['1:13: a hole in <base href>']),
+    (b'<a onclick="{{a}}" data-onx="{{b}}" ONLOAD="{{c}}">',
+     ['1:13: a hole in an event handler attribute', '1:30: a hole in an event handler attribute',
+      '1:45: a hole in an event handler attribute']),
+    (b'<a style="{{a}}" data-style="{{b}}">', ['1:11: a hole in a style attribute', '1:30: a hole in a style attribute']),
+    (b'<iframe srcdoc="{{a}}"></iframe>', ['1:17: a hole in srcdoc']),
+    (b'<img srcset="{{a}}"><link imagesrcset="{{b}}">', ['1:14: a hole in srcset', '1:40: a hole in srcset']),
+    (b'<a href="javascript:{{a}}">', ['1:21: a hole in a URL after a scheme other than']),
+    (b'<a href="java\tscript:{{a}}">', ['1:22: a hole in a URL after a scheme other than']),
+    (b'<a href=" JavaScript:{{a}}">', ['1:22: a hole in a URL after a scheme other than']),
+    (b'<a href="data:{{a}}">', ['1:15: a hole in a URL after a scheme other than']),
+    (b'<a href="x:{{a}}">', ['1:12: a hole in a URL after a scheme other than']),
+    (b'<a href="&#106;avascript:{{a}}">', ["1:26: a hole in a URL after a '&'"]),
+    (b'<a href="&amp;{{a}}">', ["1:15: a hole in a URL after a '&'"]),
+    (b'<a href="{{a}}:b">', ["1:10: a hole in a URL followed by a ':' or '&'"]),
+    (b'<a href="x{{a}}&#58;">', ["1:11: a hole in a URL followed by a ':' or '&'"]),
+    (b'<script src="{{a}}"></script>', ["1:14: a hole that starts a script's src"]),
+    (b'{{ a }}', ['1:1: this starts no hole']),
+    (b'{{a}', ['1:1: this starts no hole']),
+    (b'{{{a}}}', ['1:1: this starts no hole']),
+    (b'{{#items}}{{/items}}', ['1:1: this starts no hole', '1:11: this starts no hole']),
+    (b'{{a-b}}', ['1:1: this starts no hole']),
+    (b'{{_x}} {{1x}}', ["1:1: a hole's name starts with a letter", "1:8: a hole's name starts with a letter"]),
+    (b'{{class}} {{NULL}}', ["1:1: a hole's name is a C++ keyword", "1:11: a hole's name is a C++ keyword"]),
+    (b'{{a__b}}', ["1:1: a hole's name has no __"]),
+    (b'{{' + b'a' * 201 + b'}}', ["1:1: a hole's name is longer than 200 characters"]),
+    (b'ok {{a}}\n<!-- {{b}} -->\n\t<p {{c}}>\n{{d', ['2:6: a hole in a comment', '3:5: a hole between attributes',
+                                                   '4:1: this starts no hole']),
+]
+
+
+class Verdicts(unittest.TestCase):
+    """Each page's holes, placed or refused at their line and column."""
+
+    def test_accepted_pages_and_their_places(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for page, places in ACCEPTED:
+                with self.subTest(page=page):
+                    status, said, found = holes(tmp, page)
+                    self.assertEqual((status, said), (0, ''))
+                    self.assertEqual(found, places)
+
+    def test_refused_pages_and_their_reasons(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for page, errors in REFUSED:
+                with self.subTest(page=page):
+                    status, said, _ = holes(tmp, page)
+                    self.assertEqual(status, 1, said)
+                    lines = said.splitlines()
+                    self.assertEqual(len(lines), len(errors), said)
+                    for line, error in zip(lines, errors):
+                        where, reason = error.split(': ', 1)
+                        self.assertTrue(line.startswith(f'page.html:{where}: error: {reason}'), line)
+                    self.assertEqual(sorted(os.listdir(tmp)), ['page.html'], 'a refused page writes neither file')
+
+    def test_delimiters(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            page = b'<p>{{ vue }} {{kept}} [[a]] <a href="[[b]]">[[ c]]</a></p>'
+            status, said, _ = holes(tmp, page, '-D', '[[', ']]')
+            self.assertEqual((status, said.splitlines()), (1, ['page.html:1:45: error: this starts no hole: a hole '
+                                                               'is the delimiter, a name of letters, digits and _, '
+                                                               'and the closing delimiter, with nothing between']))
+            self.assertEqual(holes(tmp, page.replace(b'[[ c]]', b''), '-D', '[[', ']]')[2], ['text', 'url'])
+            self.assertEqual(holes(tmp, b'<p><%=a%></p><a title="<%=b%>">', '-D', '<%=', '%>')[2], ['text', 'escaped'])
+
+
+def html5lib():
+    """Debian's python3-html5lib, for whichever Python runs the test."""
+    try:
+        import html5lib as module
+    except ImportError:
+        sys.path.append('/usr/lib/python3/dist-packages')
+        import html5lib as module
+    return module
+
+
+# Values that try to leave their place: OWASP's filter-evasion habits, and bytes that no page should meet.
+ATTACKS = [
+    b'', b'plain', b'Tom & Jerry', b'<script>alert(1)</script>', b'"><script>alert(1)</script>',
+    b"'><img src=x onerror=alert(1)>", b'" onmouseover="alert(1)', b"' onfocus='alert(1)' autofocus x='",
+    b'</title><script>alert(1)</script>', b'</textarea><script>alert(1)</script>', b'</svg><script>alert(1)</script>',
+    b'</math><img src=x onerror=alert(1)>', b'--><script>alert(1)</script>', b']]><script>alert(1)</script>',
+    b'<!--', b'<![CDATA[', b'<plaintext>', b'<svg onload=alert(1)>', b'<math><mi><script>alert(1)</script>',
+    b'<a href="javascript:alert(1)">x</a>', b'&lt;script&gt;', b'&#60;script&#62;', b'&#x3C;', b'&amp;&quot;&#39;',
+    b'javascript:alert(1)', b'JaVaScRiPt:alert(1)', b' javascript:alert(1)', b'\x01\x02javascript:alert(1)',
+    b'java\tscript:alert(1)', b'java\nscript:alert(1)', b'java\rscript:alert(1)', b'\tjavascript:alert(1)',
+    b'javascript&colon;alert(1)', b'&#106;avascript:alert(1)', b'&#x6A;avascript:alert(1)',
+    b'javascript&#58;alert(1)', b'vbscript:msgbox(1)', b'data:text/html,<script>alert(1)</script>',
+    b'data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg==', b'DATA:,x', b'livescript:x', b'file:///etc/passwd',
+    b'jar:http://x!/', b'blob:https://x/y', b'x:y', b'a+b.c-d:e', b'http://example.org/', b'HTTPS://example.org/?a=1&b=2',
+    b'mailto:a@example.org', b'TEL:+1-555', b'//evil.example', b'/\\evil.example', b'\\\\evil.example', b'?q=1#x',
+    b'#frag', b'/path/../x', b'%6Aavascript:alert(1)', b'%0Ajavascript:alert(1)', b'\x00javascript:alert(1)',
+    b'java\x00script:alert(1)', b'\x00', b'a\x00b', b'\r\n', b'\r', b'\x0c', b'\x7f', b'\xff\xfe', b'\xc3\xa9t\xc3\xa9',
+    b'\xe2\x80\xa8\xe2\x80\xa9', b'\xef\xbb\xbf', b'\xed\xa0\x80', b'\xc0\xbc', b'{{text}}', b'}}{{', b'\\"', b"\\'",
+    b'`onmouseover=alert(1)`', b'expression(alert(1))', b'url(javascript:alert(1))', b'<style>*{x:y}</style>',
+    b'<base href="//evil.example/">', b'<meta http-equiv="refresh" content="0;url=//evil">', b'<iframe srcdoc="x">',
+    b'&', b'&&', b'&#', b'&#x', b'&amp', b'<', b'>', b'"', b"'", b'<<>>', b'a' * 5000,
+]
+
+# The attack page's places: its element's id, where the value stands in it, and the page's bytes before it there.
+WHERE = [('title', 'text', None), ('text', 'text', None), ('rcdata', 'text', None), ('dq', 'attr', 'title'),
+         ('sq', 'attr', 'title'), ('url', 'url', 'href'), ('part', 'part', 'href'), ('img', 'url', 'src'),
+         ('img', 'attr', 'alt'), ('form', 'url', 'action', ' '), ('input', 'attr', 'value'), ('svg', 'text', None),
+         ('svga', 'url', 'href'), ('svgtitle', 'text', None), ('math', 'text', None)]
+
+
+def read_back(value):
+    """What an HTML parser makes of the value as text: its input stream's
+    preprocessing, CR LF and CR as LF, on the bytes decoded as the page is."""
+    return value.decode('utf-8', 'replace').replace('\r\n', '\n').replace('\r', '\n')
+
+
+def unnul(text):
+    """The text without NULs, which a parser drops or makes U+FFFD by where they stand."""
+    return text.replace('\0', '').replace('\ufffd', '')
+
+
+def is_dangerous_url(url):
+    """True when the URL would run or load something of another scheme than
+    the four, the about:invalid that stands for a refused value aside."""
+    if url.strip() == 'about:invalid#coutify':
+        return False
+    url = re.sub('[\t\n\r]', '', url.lstrip(''.join(chr(c) for c in range(0x21))))
+    m = re.match(r'([A-Za-z][A-Za-z0-9+.-]*):', url)
+    return m is not None and m.group(1).lower() not in ('http', 'https', 'mailto', 'tel')
+
+
+def elements(root):
+    """The document's elements and their attributes' names, ids aside, in order."""
+    return [(e.tag, sorted(e.attrib)) for e in root.iter()]
+
+
+def build(tmp, cxx, mode, extra=()):
+    """holes_function.cpp over attack.html and a big page, built in tmp; returns the program."""
+    os.makedirs(tmp, exist_ok=True)
+    with open(os.path.join(HERE, 'holes', 'attack.html'), 'rb') as f:
+        attack = f.read()
+    big, names = big_page()
+    for name, data in [('attack.html', attack), ('big.html', big)]:
+        with open(os.path.join(tmp, name), 'wb') as f:
+            f.write(data)
+        function = 't::Attack' if name == 'attack.html' else 't::Big'
+        p = page_tool('holes', function, name, name + '.h', name + '.coutify.cpp', cwd=tmp)
+        assert p.returncode == 0, p.stderr.decode()
+    with open(os.path.join(tmp, 'big-values.inc'), 'w') as f:
+        f.write(''.join(f'    as[{n}],\n' for n in names))
+    exe = os.path.join(tmp, 'holes')
+    p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], '-std=' + mode, *STRICT, *extra,
+                        '-I', tmp, '-o', exe, os.path.join(HERE, 'holes_function.cpp'),
+                        os.path.join(tmp, 'attack.html.coutify.cpp'), os.path.join(tmp, 'big.html.coutify.cpp')],
+                       capture_output=True, timeout=WAIT)
+    assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
+    return exe
+
+
+def big_page():
+    """A page of about 380 KB with 100 holes in text, attributes and URLs,
+    and the number of each hole's value in the order the page names them."""
+    parts, names = [], []
+    filler = b'<p>' + b'lorem ipsum dolor sit amet ' * 30 + b'</p>\n'
+    for i in range(100):
+        place = [b'<b>{{v%d}}</b>', b'<i title="{{v%d}}">x</i>', b'<a href="/a/{{v%d}}">y</a>',
+                 b'<a href="{{v%d}}">z</a>'][i % 4] % i
+        parts.append(filler * 3 + place + b'\n')
+        names.append(i)
+    # A run of 130 KB, which MSVC's blocks cut.
+    return b'<!DOCTYPE html>\n' + filler * 160 + b''.join(parts), names
+
+
+def big_expected():
+    """The big page as its values print it, escaped here as the places ask."""
+    page, _ = big_page()
+
+    def value(m):
+        i = int(m.group(2))
+        v = f'{i} <&>"\' /?#%'
+        if m.group(1) == b'/a/':
+            return m.group(1) + urllib.parse.quote(v, safe='-._~').encode()
+        return m.group(1) + v.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;').replace(
+            '"', '&quot;').replace("'", '&#39;').encode()
+    return re.sub(rb'(/a/|)\{\{v(\d+)\}\}', value, page)
+
+
+class Escapes(unittest.TestCase):
+    """Attack values in every place, under GCC and Clang in every mode and
+    under their sanitizers, parsed back: each stays in its place, as text,
+    a URL of a safe scheme, or its exact bytes percent-encoded."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        builds = [(cxx, mode, ()) for cxx in ['g++', 'clang++'] for mode in MODES]
+        builds += [(cxx, 'c++17', ('-fsanitize=address,undefined', '-fno-sanitize-recover=all', '-g'))
+                   for cxx in ['g++', 'clang++']]
+        with concurrent.futures.ThreadPoolExecutor(len(builds)) as pool:
+            cls.programs = dict(zip([f'{cxx}-{mode}{"-asan" if extra else ""}' for cxx, mode, extra in builds],
+                                    pool.map(lambda b: build(os.path.join(cls.tmp.name, f'{b[0]}{b[1]}{len(b[2])}'), *b),
+                                             builds)))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def printed(self, exe, values):
+        feed = b''.join(b'%d\n' % len(v) + v for v in values)
+        p = subprocess.run([exe, 'values'], input=feed, capture_output=True, timeout=WAIT)
+        self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace'))
+        pages, out = [], p.stdout
+        while out:
+            size, out = out.split(b'\n', 1)
+            pages.append(out[:int(size)])
+            out = out[int(size):]
+        self.assertEqual(len(pages), len(values))
+        return pages
+
+    def test_attack_values_stay_in_their_places(self):
+        parse = html5lib().parse
+        first = None
+        for name, exe in self.programs.items():
+            pages = self.printed(exe, ATTACKS)
+            if first is None:
+                first = pages
+                shape = elements(parse(pages[ATTACKS.index(b'plain')], namespaceHTMLElements=False))
+            else:
+                self.assertEqual(pages, first, f'{name} prints other bytes than the first build')
+                continue
+            for value, page in zip(ATTACKS, pages):
+                with self.subTest(value=value):
+                    root = parse(page, namespaceHTMLElements=False)
+                    self.assertEqual(elements(root), shape, 'the value made or moved elements or attributes')
+                    found = {e.get('id'): e for e in root.iter() if e.get('id')}
+                    found['title'] = root.find('.//title')
+                    for element, how, attribute, *before in WHERE:
+                        before = before[0] if before else ''
+                        e = found[element]
+                        got = e.text or '' if attribute is None else e.get(attribute)
+                        if how == 'text' or how == 'attr':
+                            want = read_back(value)
+                            if element == 'rcdata' and want.startswith('\n'):
+                                want = want[1:]  # the tree builder drops a line feed that starts a textarea
+                            self.assertEqual(unnul(got), unnul(want), element)
+                        elif how == 'url':
+                            self.assertFalse(is_dangerous_url(got), f'{element}: {got!r}')
+                            if got != before + 'about:invalid#coutify':
+                                self.assertEqual(unnul(got), unnul(before + read_back(value)), element)
+                            else:
+                                self.assertTrue(is_dangerous_url(read_back(value)), f'{element}: {value!r} refused')
+                        else:
+                            self.assertEqual(got, '/search?q=' + urllib.parse.quote(value, safe='-._~') + '&page=2')
+
+    def test_one_write_of_the_exact_page_then_one_flush(self):
+        expected = big_expected()
+        for name, exe in self.programs.items():
+            with self.subTest(name):
+                p = subprocess.run([exe, 'writes'], capture_output=True, timeout=WAIT)
+                page, writes, syncs, state = p.stdout.rsplit(b'\n', 4)[:4]
+                self.assertEqual(page, expected)
+                self.assertEqual(writes, b'writes %d' % len(expected))
+                self.assertEqual((syncs, state), (b'syncs 1', b'good'))
+
+    def test_a_failed_write_sets_badbit(self):
+        for name, exe in self.programs.items():
+            with self.subTest(name):
+                p = subprocess.run([exe, 'fail'], capture_output=True, timeout=WAIT)
+                self.assertEqual(p.stdout, b'bad\n')
+
+    def test_msvc_blocks_print_the_same(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            exe = build(tmp, 'g++', 'c++11', ('-DCOUTIFY_BLOCKS',))
+            with open(os.path.join(tmp, 'big.html.coutify.cpp')) as f:
+                self.assertGreater(f.read().count('#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)'), 3)
+            p = subprocess.run([exe, 'writes'], capture_output=True, timeout=WAIT)
+            self.assertEqual(p.stdout.rsplit(b'\n', 4)[0], big_expected())
+            self.assertEqual(self.printed(exe, ATTACKS), self.printed(self.programs['g++-c++11'], ATTACKS))
+
+
+# A caller's code, the first mode it applies from, and what the first error says (None: it compiles; '': it fails).
+CALLS = [
+    ('site::PrintHello(v{"t", "u", 1, "https://x/", coutify::Html(m)});', 'c++11', None),
+    ('site::PrintHelloValues x = {"t", s, 1L, l, coutify::Html(s)}; site::PrintHello(x);', 'c++98', None),
+    ('site::PrintHello(v{s, s, 42u, s, s});', 'c++11', None),
+    ('site::PrintHello(v{sv, sv, -7LL, sv, coutify::Html(sv)});', 'c++17', None),
+    ('site::PrintHello(v{.title = "t", .user = "u", .count = 1, .home = "/", .menu = "m"});', 'c++20', None),
+    ('site::PrintHello(v{"t", "u", 1, "/"});', 'c++14', 'site::PrintHello: no value for the hole menu'),
+    ('site::PrintHello(v{.title = "t", .count = 1, .home = "/", .menu = "m"});', 'c++20',
+     'site::PrintHello: no value for the hole user'),
+    ('site::PrintHelloValues x; site::PrintHello(x);', 'c++14', 'no value for the hole'),
+    ('site::PrintHello(v{.title = "t", .usr = "u", .count = 1, .home = "/", .menu = "m"});', 'c++20', ''),
+    ('site::PrintHelloValues x = {"t", "u", true, "/", "m"}; (void)x;', 'c++98', ''),
+    ("site::PrintHelloValues x = {\"t\", 'u', 1, \"/\", \"m\"}; (void)x;", 'c++98', ''),
+    ('site::PrintHelloValues x = {"t", "u", 1.5, "/", "m"}; (void)x;', 'c++98', ''),
+    ('site::PrintHelloValues x = {"t", "u", 1.5f, "/", "m"}; (void)x;', 'c++98', ''),
+    ('site::PrintHello(v{"t", nullptr, 1, "/", "m"});', 'c++11', ''),
+    ('site::PrintHello(v{coutify::Html(s), "u", 1, "/", "m"});', 'c++11', 'coutify::Html goes only in a hole that stands in text'),
+    ('site::PrintHello(v{"t", "u", 1, coutify::Html(s), "m"});', 'c++11', 'coutify::Html goes only in a hole that stands in text'),
+    ('site::PrintHelloValues x = {coutify::Html(s), "u", 1, "/", "m"}; (void)x;', 'c++98', ''),
+    ('site::PrintHello(v{"t", "u", 1, "/", s.c_str(), 5});', 'c++11', ''),
+    ('site::PrintHello(v{"t", "u", 1, "/", m}, std::cerr);', 'c++11', None),
+]
+HOLES_PAGE = b'<title>{{title}}</title><p>{{user}} {{count}}</p><a href="{{home}}">h</a><nav>{{menu}}</nav>'
+
+
+class Calls(unittest.TestCase):
+    """The caller's mistakes are compile errors, the first of which names
+    what is wrong where the table says so, under both compilers in every mode
+    that the row applies to; the right calls compile clean."""
+
+    def test_the_table(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            status, said, _ = holes(tmp, HOLES_PAGE, function='site::PrintHello')
+            self.assertEqual(status, 0, said)
+            jobs = []
+            for i, (call, since, error) in enumerate(CALLS):
+                path = os.path.join(tmp, f'call{i}.cpp')
+                with open(path, 'w') as f:
+                    f.write('#include <string>\n#if __cplusplus >= 201703L\n#include <string_view>\n#endif\n'
+                            '#include "page.h"\ntypedef site::PrintHelloValues v;\n'
+                            'int main()\n{\n    std::string s = "x";\n    const char *l = "/", *m = "m";\n'
+                            '#if __cplusplus >= 201703L\n    std::string_view sv = s;\n    (void)sv;\n#endif\n'
+                            f'    {call}\n    (void)l;\n    (void)m;\n    return 0;\n}}\n')
+                for cxx in ['g++', 'clang++']:
+                    for mode in MODES[MODES.index(since):]:
+                        jobs.append((call, error, cxx, mode, path))
+
+            def compile_one(job):
+                call, error, cxx, mode, path = job
+                return subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], '-std=' + mode, '-fsyntax-only',
+                                       *STRICT, *STRICTER[cxx], '-I', tmp, path], capture_output=True, timeout=WAIT)
+            with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+                results = list(pool.map(compile_one, jobs))
+            for (call, error, cxx, mode, _), p in zip(jobs, results):
+                with self.subTest(call=call, cxx=cxx, mode=mode):
+                    said = p.stderr.decode(errors='replace')
+                    if error is None:
+                        self.assertEqual((p.returncode, said), (0, ''))
+                        continue
+                    self.assertNotEqual(p.returncode, 0)
+                    first = [line for line in said.splitlines() if 'error' in line][0]
+                    self.assertIn(error, first)
+
+    def test_clang_warns_of_values_made_of_temporaries(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            self.assertEqual(holes(tmp, HOLES_PAGE, function='site::PrintHello')[0], 0)
+            path = os.path.join(tmp, 'dangling.cpp')
+            with open(path, 'w') as f:
+                f.write('#include <string>\n#include "page.h"\nint main()\n{\n'
+                        '    site::PrintHelloValues x = {std::string("t"), "u", 1, "/", "m"};\n'
+                        '    site::PrintHello(x);\n}\n')
+            p = subprocess.run([CLANGXX, '-std=c++17', '-fsyntax-only', '-I', tmp, path], capture_output=True,
+                               timeout=WAIT)
+            self.assertIn(b'will be destroyed at the end of the full-expression', p.stderr)
+
+
+class Cli(unittest.TestCase):
+    """Exit statuses, messages, and outputs written whole or not at all."""
+
+    def test_bad_command_lines(self):
+        for args, said in [
+            (['holes', 'F', 'p.html', 'p.h'], 'holes takes FUNCTION PAGE HEADER SOURCE'),
+            (['holes', '-b', 'F', 'p.html', 'p.h', 'p.cpp'], 'unknown option; the options are -e MACRO, -i FILE and -D'),
+            (['holes', '-D', '[[', 'F', 'p.html', 'p.h', 'p.cpp'], '-D takes OPEN and CLOSE of 2 to 8'),
+            (['holes', '-D', '[', ']]', 'F', 'p.html', 'p.h', 'p.cpp'], '-D takes OPEN and CLOSE of 2 to 8'),
+            (['holes', '-D', '<a', 'a>', 'F', 'p.html', 'p.h', 'p.cpp'], '-D takes OPEN and CLOSE of 2 to 8'),
+            (['holes', '-D', '[[[[[[[[[', ']]', 'F', 'p.html', 'p.h', 'p.cpp'], '-D takes OPEN and CLOSE of 2 to 8'),
+            (['holes', '-D', '{{', '}\x01', 'F', 'p.html', 'p.h', 'p.cpp'], '-D takes OPEN and CLOSE of 2 to 8'),
+            (['holes', '-D'], 'an option lacks its value'),
+            (['holes', 'F', 'p.html', 'p.h', 'p.h'], 'HEADER and SOURCE are one file'),
+            (['holes', 'F', 'p.html', '-', 'p.cpp'], 'HEADER and SOURCE cannot be -'),
+            (['holes', 'int', 'p.html', 'p.h', 'p.cpp'], 'int is a C++ keyword'),
+            (['holes', 'std::P', 'p.html', 'p.h', 'p.cpp'], 'the namespaces std and coutify are taken'),
+            (['holes', '-e', '1X', 'F', 'p.html', 'p.h', 'p.cpp'], 'export macro 1X is not a C++ name'),
+        ]:
+            with self.subTest(args=args), tempfile.TemporaryDirectory() as tmp:
+                with open(os.path.join(tmp, 'p.html'), 'wb') as f:
+                    f.write(b'<p>{{a}}</p>')
+                p = page_tool(*args, cwd=tmp)
+                self.assertEqual(p.returncode, 2, p.stderr)
+                self.assertIn(said, p.stderr.decode())
+                self.assertEqual(os.listdir(tmp), ['p.html'])
+
+    def test_outputs_of_someone_else_stay(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, 'p.html'), 'wb') as f:
+                f.write(b'<p>{{a}}</p>')
+            for mine in ['p.h', 'p.cpp']:
+                with open(os.path.join(tmp, mine), 'w') as f:
+                    f.write('// mine\n')
+                p = page_tool('holes', 'F', 'p.html', 'p.h', 'p.cpp', cwd=tmp)
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(f'OUTPUT {mine} exists and was not made by coutify-page', p.stderr.decode())
+                with open(os.path.join(tmp, mine)) as f:
+                    self.assertEqual(f.read(), '// mine\n')
+                os.remove(os.path.join(tmp, mine))
+
+    def test_the_header_changes_with_the_holes_alone(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, 'p.html')
+
+            def made(page):
+                with open(path, 'wb') as f:
+                    f.write(page)
+                p = page_tool('holes', 'F', 'p.html', 'p.h', 'p.cpp', cwd=tmp)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                return [os.stat(os.path.join(tmp, n)).st_mtime_ns for n in ['p.h', 'p.cpp']]
+            header, source = made(b'<p>{{a}} {{b}}</p>')
+            os.utime(os.path.join(tmp, 'p.h'), ns=(header - 10**9, header - 10**9))
+            os.utime(os.path.join(tmp, 'p.cpp'), ns=(source - 10**9, source - 10**9))
+            self.assertEqual(made(b'<h1>new text</h1>\n<p>{{a}}\n{{b}}</p>')[0], header - 10**9)
+            self.assertNotEqual(made(b'<p>{{a}} {{c}}</p>')[0], header - 10**9)
+            # A refused page leaves both as they were.
+            before = [os.stat(os.path.join(tmp, n)).st_mtime_ns for n in ['p.h', 'p.cpp']]
+            with open(path, 'wb') as f:
+                f.write(b'<script>{{a}}</script>')
+            self.assertEqual(page_tool('holes', 'F', 'p.html', 'p.h', 'p.cpp', cwd=tmp).returncode, 1)
+            self.assertEqual([os.stat(os.path.join(tmp, n)).st_mtime_ns for n in ['p.h', 'p.cpp']], before)
+
+    def test_a_page_from_standard_input_and_an_unreadable_one(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            p = page_tool('holes', 'F', '-', 'p.h', 'p.cpp', cwd=tmp, input=b'<a href="{{a}}"')
+            self.assertEqual((p.returncode, p.stderr), (1, b'-:1:10: error: a hole in a tag that the page never closes\n'))
+            p = page_tool('holes', 'F', 'nope.html', 'p.h', 'p.cpp', cwd=tmp)
+            self.assertEqual(p.returncode, 1)
+            self.assertIn(b'cannot open nope.html', p.stderr)
+            p = page_tool('holes', 'F', tmp, 'p.h', 'p.cpp', cwd=tmp)
+            self.assertEqual(p.returncode, 1)
+            self.assertIn(b'cannot read', p.stderr)
+            self.assertEqual(os.listdir(tmp), [])
+
+
+if __name__ == '__main__':
+    i = sys.argv.index('--')
+    groups = sys.argv[1:i]
+    GXX, CLANGXX = sys.argv[i + 1:i + 3]
+    COMMAND[:] = sys.argv[i + 3:]
+    unittest.main(argv=[sys.argv[0], '-v'] + groups)
