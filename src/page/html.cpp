@@ -57,7 +57,7 @@ static bool IsOneOf(const char *p, int cb, const char *szList)
 }
 
 // Adds a lowercased byte to a name of at most cbMax bytes; one past that marks it too long.
-static void AddTo(char *ach, int *pcb, int cbMax, int ch)
+static void AddTo(char *ach, int cbMax, int *pcb, int ch)
 {
     if (*pcb < cbMax)
         ach[*pcb] = static_cast<char>(Lower(ch));
@@ -252,7 +252,7 @@ static const char *BareName(const Scan *pScan, int *pcb)
     } else {
         const char *pColon = static_cast<const char *>(memchr(p, ':', static_cast<size_t>(cb)));
         if (pColon != nullptr) {
-            cb -= static_cast<int>(pColon + 1 - p);
+            cb -= static_cast<int>(static_cast<size_t>(pColon + 1 - p));
             p = pColon + 1;
         }
     }
@@ -311,7 +311,7 @@ static void AddValueByte(Scan *pScan, int ch)
         pScan->fInReach = false;
         bool fScheme = pScan->cbScheme > 0 && pScan->cbScheme <= SCHEME_LEN && !pScan->fHoleBefore;
         for (int i = 0; fScheme && i < pScan->cbScheme; i++) {
-            int c = pScan->achScheme[i];
+            int c = static_cast<unsigned char>(pScan->achScheme[i]);
             fScheme = IsAlpha(c) || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
         }
         // A scheme of more than SCHEME_LEN bytes is none of the four.
@@ -398,7 +398,7 @@ static void Step(Scan *pScan, int ch)
             else if (ch == '>')
                 EmitTag(pScan);
             else
-                AddTo(pScan->achTag, &pScan->cbTag, TAG_NAME_LEN, ch);
+                AddTo(pScan->achTag, TAG_NAME_LEN, &pScan->cbTag, ch);
             return;
         case S_RAW_LT:
             if (ch == '/') {
@@ -429,7 +429,7 @@ static void Step(Scan *pScan, int ch)
                 return;
             }
             if (IsAlpha(ch)) {
-                AddTo(pScan->achTag, &pScan->cbTag, TAG_NAME_LEN, ch);
+                AddTo(pScan->achTag, TAG_NAME_LEN, &pScan->cbTag, ch);
                 return;
             }
             pScan->fInTag = false;
@@ -491,7 +491,7 @@ static void Step(Scan *pScan, int ch)
                 return;
             }
             if (IsAlpha(ch)) {
-                AddTo(pScan->achTemp, &pScan->cbTemp, TAG_NAME_LEN, ch);
+                AddTo(pScan->achTemp, TAG_NAME_LEN, &pScan->cbTemp, ch);
                 return;
             }
             pScan->iState = pScan->iState == S_DESC_START ? S_ESC : S_DESC;
@@ -526,7 +526,7 @@ static void Step(Scan *pScan, int ch)
             StartAttribute(pScan);
             pScan->iState = S_ATTR_NAME;
             if (ch == '=') {
-                AddTo(pScan->achAttr, &pScan->cbAttr, ATTR_NAME_LEN, ch);
+                AddTo(pScan->achAttr, ATTR_NAME_LEN, &pScan->cbAttr, ch);
                 return;
             }
             continue;
@@ -541,7 +541,7 @@ static void Step(Scan *pScan, int ch)
                 pScan->iState = S_BEFORE_ATTR_VALUE;
                 return;
             }
-            AddTo(pScan->achAttr, &pScan->cbAttr, ATTR_NAME_LEN, ch);
+            AddTo(pScan->achAttr, ATTR_NAME_LEN, &pScan->cbAttr, ch);
             return;
         case S_AFTER_ATTR_NAME:
             if (IsSpace(ch))
