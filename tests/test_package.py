@@ -798,6 +798,52 @@ for _example in Examples.EXAMPLES:
     setattr(Examples, 'test_' + _example[0], lambda self, e=_example: self.check_example(*e))
 
 
+def check_holes_example(test, name, commands, program):
+    """A page with holes built by Make or Meson prints its values escaped;
+    an edit of its text recompiles its source alone; a refused hole and a
+    hole without a value stop the build, saying where and which."""
+    with tempfile.TemporaryDirectory() as tmp:
+        prefix = os.path.join(tmp, 'prefix')
+        sh(CMAKE, '--install', BUILD, '--prefix', prefix)
+        env = dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
+        d = os.path.join(tmp, name)
+        shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
+        page = os.path.join(d, 'hello.html')
+        with open(page, 'rb') as f:
+            original = f.read()
+        values = {b'title': b'Messages &amp; more', b'user': b'Ann &lt;ann@example.org&gt;', b'count': b'3',
+                  b'home': b'about:invalid#coutify', b'query': b'cats%20%26%20dogs'}
+        for command in commands:
+            sh(*command, cwd=d, env=env)
+        test.assertEqual(sh(os.path.join(d, program)).stdout,
+                         re.sub(rb'\{\{(\w+)\}\}', lambda m: values[m.group(1)], original))
+
+        def made():
+            return {f: os.stat(os.path.join(r, f)).st_mtime_ns for r, _, files in os.walk(d) for f in files
+                    if f.endswith(('.o', '.h'))}
+        before = made()
+        time.sleep(0.05)
+        with open(page, 'wb') as f:
+            f.write(original.replace(b'</body>', b'<p>edited</p>\n</body>'))
+        sh(*commands[-1], cwd=d, env=env)
+        test.assertIn(b'<p>edited</p>', sh(os.path.join(d, program)).stdout)
+        changed = sorted(f for f, t in made().items() if before.get(f) != t)
+        test.assertEqual(len(changed), 1, changed)
+        test.assertRegex(changed[0], r'hello\.html\.coutify(\.cpp)?\.o$')
+        for edit, said in [(b'<script>var user = "{{user}}";</script>\n</body>', b'hello.html:8:21: error: a hole inside a script'),
+                           (b'<p>{{extra}}</p>\n</body>', b'no value for the hole extra')]:
+            with open(page, 'wb') as f:
+                f.write(original.replace(b'</body>', edit))
+            p = sh(*commands[-1], cwd=d, env=env, ok=False)
+            test.assertNotEqual(p.returncode, 0, edit)
+            test.assertIn(said, p.stdout + p.stderr, edit)
+
+
+for _example in [('holes-make', [['make']], 'hello'),
+                 ('holes-meson', [['meson', 'setup', 'build'], ['meson', 'compile', '-C', 'build']], 'build/hello')]:
+    setattr(Examples, 'test_' + _example[0], lambda self, e=_example: check_holes_example(self, *e))
+
+
 class Skips(unittest.TestCase):
     def test_a_missing_tool_is_reported_by_name(self):
         # What a user without lintian sees: ctest says the test was skipped,
