@@ -2,7 +2,7 @@
 """Benchmarks coutify against the write floor and against peers doing the same
 conversion, and writes the results to docs/benchmarks.md.
 
-Usage: python3 bench/run.py [--runs N] [--only pages|folder|compress|serve]   (needs CMake,
+Usage: python3 bench/run.py [--runs N] [--only pages|folder|compress|serve|holes]   (needs CMake,
 g++ and clang++; installs hyperfine, time, valgrind, xxd, Ninja, wrk,
 cpp-httplib and the compilers with apt-get when they are missing and it runs
 as root)
@@ -26,6 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compress  # noqa: E402  the compressed variants' benchmark
 import folder  # noqa: E402  the folder benchmark
+import holes  # noqa: E402  the benchmark of pages with holes
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'build', 'bench')
@@ -52,7 +53,9 @@ def ensure_tools():
                                      ('g++', 'g++'), ('clang++', 'clang'), ('xxd', 'xxd'), ('ninja', 'ninja-build'),
                                      ('wrk', 'wrk'), ('/usr/include/httplib.h', 'libcpp-httplib-dev'),
                                      ('brotli', 'brotli'), ('gzip', 'gzip'), ('/usr/include/zlib.h', 'zlib1g-dev'),
-                                     ('/usr/include/brotli/encode.h', 'libbrotli-dev')]
+                                     ('/usr/include/brotli/encode.h', 'libbrotli-dev'),
+                                     ('/usr/include/ctemplate/template.h', 'libctemplate-dev'),
+                                     ('/usr/include/mstch/mstch.hpp', 'libmstch-dev')]
                if not (os.path.exists(tool) if tool.endswith('.h') else shutil.which(tool))]
     if not missing:
         return
@@ -637,6 +640,11 @@ def compress_section():
     return compress.section(compress.times(OUT, PREFIX, COUTIFY_PAGE, document))
 
 
+def holes_section():
+    """The section of pages with holes' lines, from bench/holes.py's figures."""
+    return holes.section(holes.times(OUT, PREFIX, COUTIFY_PAGE, document))
+
+
 def folder_section():
     """The folder section's lines, from bench/folder.py's figures."""
     return folder.section(folder.times(OUT, PREFIX, COUTIFY_PAGE, document))
@@ -727,9 +735,9 @@ def machine():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--runs', type=int, default=10)
-    ap.add_argument('--only', choices=['pages', 'folder', 'compress', 'serve'], help='only the page function section (many '
-                    'pages, big pages, non-ASCII pages), the folder section, the compressed variants\' section or the '
-                    'serving section; the rest of '
+    ap.add_argument('--only', choices=['pages', 'folder', 'compress', 'serve', 'holes'], help='only the page function '
+                    'section (many pages, big pages, non-ASCII pages), the folder section, the compressed variants\' '
+                    'section, the serving section or the section of pages with holes; the rest of '
                     'docs/benchmarks.md stays')
     args = ap.parse_args()
     runs, only = args.runs, args.only
@@ -744,12 +752,16 @@ def main():
     if only == 'serve':
         write_section(SERVE_SECTION, serve_section(serve_times()))
         return
+    if only == 'holes':
+        write_section(holes.SECTION, holes_section())
+        return
     site = site_times()
     if only == 'pages':
         write_section(PAGES_SECTION, pages_section(site))
         return
     folder_lines = folder_section()
     compress_lines = compress_section()
+    holes_lines = holes_section()
     serve = serve_times()
     check_peers()
     doc = document(25)
@@ -861,6 +873,7 @@ def main():
     lines += ['', PAGES_SECTION[0]] + pages_section(site) + [PAGES_SECTION[1]]
     lines += ['', folder.SECTION[0]] + folder_lines + [folder.SECTION[1]]
     lines += ['', compress.SECTION[0]] + compress_lines + [compress.SECTION[1]]
+    lines += ['', holes.SECTION[0]] + holes_lines + [holes.SECTION[1]]
     lines += ['', SERVE_SECTION[0]] + serve_section(serve) + [SERVE_SECTION[1]]
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):

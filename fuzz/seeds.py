@@ -3,7 +3,7 @@
 end-to-end test table; for the builder, each of its lines, under each kind
 of piece. With --run, then runs PROGRAM on that folder.
 
-Usage: seeds.py statement|stream|glob|names|respond FOLDER [--run PROGRAM...]"""
+Usage: seeds.py statement|stream|glob|names|respond|html FOLDER [--run PROGRAM...]"""
 import os
 import subprocess
 import sys
@@ -35,6 +35,11 @@ if target == 'names':
     names = [function for _, function, macro, _ in NAME_REFUSALS if macro is None] + GOOD_NAMES
     names += [macro for _, _, macro, _ in NAME_REFUSALS if macro] + ['SITE_EXPORT', '_Bad', '_good', 'a__b']
     seeds = [bytes([flag]) + name.encode() for name in names for flag in (0, 1)]
+if target == 'html':
+    # The pages of the holes' tables, each hole a byte 0x01.
+    import re  # noqa: E402
+    from test_holes import ACCEPTED, REFUSED  # noqa: E402
+    seeds = [re.sub(rb'\{\{\w+\}\}', b'\x01', page) for page, _ in ACCEPTED + REFUSED]
 os.makedirs(folder, exist_ok=True)
 for i, seed in enumerate(seeds):
     with open(os.path.join(folder, f'seed-{i:03}'), 'wb') as f:

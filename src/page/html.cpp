@@ -236,6 +236,7 @@ static void StartValue(Scan *pScan)
     pScan->fAmpInReach = false;
     pScan->fBadScheme = false;
     pScan->cbScheme = 0;
+    pScan->fSchemeChars = true;
     pScan->iReachHoles = *pScan->pcHoles;
     pScan->cbValue = 0;
     pScan->fUrlValue = IsUrlAttribute(pScan);
@@ -309,20 +310,19 @@ static void AddValueByte(Scan *pScan, int ch)
     }
     if (ch == ':') {
         pScan->fInReach = false;
-        bool fScheme = pScan->cbScheme > 0 && pScan->cbScheme <= SCHEME_LEN && !pScan->fHoleBefore;
-        for (int i = 0; fScheme && i < pScan->cbScheme; i++) {
-            int c = static_cast<unsigned char>(pScan->achScheme[i]);
-            fScheme = IsAlpha(c) || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
-        }
         // A scheme of more than SCHEME_LEN bytes is none of the four.
-        if ((fScheme && !IsAllowedScheme(pScan->achScheme, pScan->cbScheme)) || pScan->cbScheme > SCHEME_LEN)
+        bool fScheme = pScan->cbScheme > 0 && pScan->fSchemeChars && !pScan->fHoleBefore;
+        if (fScheme && (pScan->cbScheme > SCHEME_LEN || !IsAllowedScheme(pScan->achScheme, pScan->cbScheme)))
             pScan->fBadScheme = true;
         return;
     }
     // The URL parser drops leading bytes up to 0x20, and every tab, LF and CR.
     if (ch == '\t' || ch == '\n' || ch == '\r' || (ch <= 0x20 && pScan->cbScheme == 0))
         return;
-    if (pScan->cbScheme <= SCHEME_LEN)
+    bool fFirst = pScan->cbScheme == 0;
+    pScan->fSchemeChars = pScan->fSchemeChars
+                       && (IsAlpha(ch) || (!fFirst && ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.')));
+    if (pScan->cbScheme < SCHEME_LEN)
         pScan->achScheme[pScan->cbScheme] = static_cast<char>(Lower(ch));
     if (pScan->cbScheme <= SCHEME_LEN)
         pScan->cbScheme++;

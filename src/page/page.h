@@ -352,7 +352,8 @@ struct Scan {
     bool fBadScheme;         // its literal scheme is none of the four
     int iReachHoles;         // the first hole in that reach
     char achScheme[SCHEME_LEN];
-    int cbScheme;
+    int cbScheme;            // SCHEME_LEN + 1 where it is longer
+    bool fSchemeChars;       // what is in it so far may be a scheme
     char achValue[ATTR_VALUE_LEN];
     int cbValue;
     HtmlElement aStack[STACK_MAX];
