@@ -853,6 +853,15 @@ const char SZ_VALUES[] = R"(#ifndef COUTIFY_VALUES_@V@_H
 #ifndef COUTIFY_LIFETIMEBOUND_@V@
 #define COUTIFY_LIFETIMEBOUND_@V@
 #endif
+// A value's constructors are called, not inlined: a source that calls many
+// pages compiles each value as a call, in a fraction of the time.
+#if defined(_MSC_VER)
+#define COUTIFY_OUT_OF_LINE_@V@ __declspec(noinline)
+#elif defined(__GNUC__)
+#define COUTIFY_OUT_OF_LINE_@V@ __attribute__((__noinline__))
+#else
+#define COUTIFY_OUT_OF_LINE_@V@
+#endif
 namespace coutify {
 namespace v@V@ {
 #if __cplusplus >= 201103L || defined(_MSC_VER)
@@ -877,26 +886,25 @@ struct Html {
 #endif
 };
 
-// A hole's value: bytes that its caller keeps (none where p is null),
-// trusted markup, or a number.
+// A hole's value: n bytes at p that its caller keeps (none where p is null),
+// trusted markup, or a number n. Three words, so that a call of a page
+// builds its values with few stores.
 struct Value {
     Bytes p;
-    ::std::size_t cb;
-    int iKind;  // 0 bytes, 1 markup, 2 the number n, negative where fNegative
-    bool fNegative;
     Unsigned n;
+    int iKind;  // 0 bytes, 1 markup, 2 a number, 3 a negative number
 };
 
 // The value of a hole that stands in text (Text), starts a URL (Url), or
 // stands elsewhere (Plain): a string or an integer, but no bool, char,
 // floating number or nullptr; only Text takes Html.
 template <int iType> struct Hole : Value {
-    Hole(const char *sz COUTIFY_LIFETIMEBOUND_@V@) { Set(sz, sz ? ::std::strlen(sz) : 0, 0); }
-    Hole(const ::std::string &s COUTIFY_LIFETIMEBOUND_@V@) { Set(s.data(), s.size(), 0); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(const char *sz COUTIFY_LIFETIMEBOUND_@V@) { Set(sz, sz ? ::std::strlen(sz) : 0, 0); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(const ::std::string &s COUTIFY_LIFETIMEBOUND_@V@) { Set(s.data(), s.size(), 0); }
 #if __cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
-    Hole(::std::string_view s COUTIFY_LIFETIMEBOUND_@V@) { Set(s.data(), s.size(), 0); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(::std::string_view s COUTIFY_LIFETIMEBOUND_@V@) { Set(s.data(), s.size(), 0); }
 #endif
-    Hole(const Html &html)
+    COUTIFY_OUT_OF_LINE_@V@ Hole(const Html &html)
     {
 #if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
         static_assert(iType == 0, "coutify::Html goes only in a hole that stands in text");
@@ -905,17 +913,17 @@ template <int iType> struct Hole : Value {
 #endif
         Set(html.p, html.cb, 1);
     }
-    Hole(signed char i) { SetSigned(i); }
-    Hole(short i) { SetSigned(i); }
-    Hole(int i) { SetSigned(i); }
-    Hole(long i) { SetSigned(i); }
-    Hole(unsigned char i) { SetUnsigned(i); }
-    Hole(unsigned short i) { SetUnsigned(i); }
-    Hole(unsigned int i) { SetUnsigned(i); }
-    Hole(unsigned long i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(signed char i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(short i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(int i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(long i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(unsigned char i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(unsigned short i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(unsigned int i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(unsigned long i) { SetUnsigned(i); }
 #if __cplusplus >= 201103L || defined(_MSC_VER)
-    Hole(long long i) { SetSigned(i); }
-    Hole(unsigned long long i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(long long i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_@V@ Hole(unsigned long long i) { SetUnsigned(i); }
     Hole(bool) = delete;
     Hole(char) = delete;
     Hole(float) = delete;
@@ -931,25 +939,14 @@ template <int iType> struct Hole : Value {
     Hole(long double);
 #endif
   private:
-    void Set(Bytes pBytes, ::std::size_t cbBytes, int iKindOf)
+    void Set(Bytes pBytes, Unsigned cbBytes, int iKindOf)
     {
         p = pBytes;
-        cb = cbBytes;
+        n = cbBytes;
         iKind = iKindOf;
-        fNegative = false;
-        n = 0;
     }
-    void SetSigned(Signed i)
-    {
-        Set(Bytes(), 0, 2);
-        fNegative = i < 0;
-        n = fNegative ? Unsigned(0) - static_cast<Unsigned>(i) : static_cast<Unsigned>(i);
-    }
-    void SetUnsigned(Unsigned i)
-    {
-        Set(Bytes(), 0, 2);
-        n = i;
-    }
+    void SetSigned(Signed i) { Set(Bytes(), i < 0 ? Unsigned(0) - static_cast<Unsigned>(i) : static_cast<Unsigned>(i), i < 0 ? 3 : 2); }
+    void SetUnsigned(Unsigned i) { Set(Bytes(), i, 2); }
 };
 typedef Hole<0> Text;
 typedef Hole<1> Url;
@@ -991,15 +988,15 @@ inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer p
 {
     char achNumber[24];
     Bytes p = value.p;
-    ::std::size_t cb = value.cb;
-    if (value.iKind == 2) {
+    ::std::size_t cb = static_cast< ::std::size_t>(value.n);
+    if (value.iKind >= 2) {
         char *pStart = achNumber + sizeof achNumber;
         Unsigned n = value.n;
         do {
             *--pStart = static_cast<char>('0' + static_cast<int>(n % 10));
             n /= 10;
         } while (n != 0);
-        if (value.fNegative)
+        if (value.iKind == 3)
             *--pStart = '-';
         p = pStart;
         cb = static_cast< ::std::size_t>(achNumber + sizeof achNumber - pStart);
@@ -1142,6 +1139,12 @@ typedef coutify_@NAME@::_values<> @NAME@Values;
 
 // Prints the page to out, each value escaped for where its hole stands,
 // with one write, then flushes out once. A failed write sets out's badbit.
+// Kept out of line, so that a source calling many pages only builds their values.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#elif defined(__GNUC__)
+__attribute__((__noinline__))
+#endif
 inline void @NAME@(@NAME@Values values, ::std::ostream &out = ::std::cout)
 {
 @POINTERS@
