@@ -56,7 +56,7 @@ def ensure_tools():
                                      ('/usr/include/brotli/encode.h', 'libbrotli-dev'),
                                      ('/usr/include/ctemplate/template.h', 'libctemplate-dev'),
                                      ('/usr/include/mstch/mstch.hpp', 'libmstch-dev')]
-               if not (os.path.exists(tool) if tool.endswith('.h') else shutil.which(tool))]
+               if not (os.path.exists(tool) if tool.endswith(('.h', '.hpp')) else shutil.which(tool))]
     if not missing:
         return
     if os.geteuid() != 0:

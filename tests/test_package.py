@@ -728,6 +728,15 @@ class Docs(unittest.TestCase):
                                              ' THE SOFTWARE IS PROVIDED.'])
 
 
+def installed_example(tmp, name):
+    """The example copied into tmp, and an environment whose PATH finds coutify installed there first."""
+    prefix = os.path.join(tmp, 'prefix')
+    sh(CMAKE, '--install', BUILD, '--prefix', prefix)
+    d = os.path.join(tmp, name)
+    shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
+    return d, dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
+
+
 class Examples(unittest.TestCase):
     """The Make and Meson examples, each with an installed coutify on the
     PATH: built, run, and built again after an edit, an added and a removed
@@ -739,11 +748,7 @@ class Examples(unittest.TestCase):
 
     def check_example(self, name, commands, program):
         with tempfile.TemporaryDirectory() as tmp:
-            prefix = os.path.join(tmp, 'prefix')
-            sh(CMAKE, '--install', BUILD, '--prefix', prefix)
-            env = dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
-            d = os.path.join(tmp, name)
-            shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
+            d, env = installed_example(tmp, name)
 
             def build_and_run():
                 sh(*commands[0], cwd=d, env=env)
@@ -789,7 +794,7 @@ class Examples(unittest.TestCase):
                     and not (name.startswith('folder') and not f.endswith('.stamp'))]
             self.assertTrue(made)
             age(d)
-            os.utime(os.path.join(prefix, 'bin', 'coutify-page'))
+            os.utime(os.path.join(tmp, 'prefix', 'bin', 'coutify-page'))
             build_and_run()
             self.assertEqual([m for m in made if os.stat(m).st_mtime == AGED], [])
 
@@ -803,11 +808,7 @@ def check_holes_example(test, name, commands, program):
     an edit of its text recompiles its source alone; a refused hole and a
     hole without a value stop the build, saying where and which."""
     with tempfile.TemporaryDirectory() as tmp:
-        prefix = os.path.join(tmp, 'prefix')
-        sh(CMAKE, '--install', BUILD, '--prefix', prefix)
-        env = dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
-        d = os.path.join(tmp, name)
-        shutil.copytree(os.path.join(SOURCE, 'examples', name), d)
+        d, env = installed_example(tmp, name)
         page = os.path.join(d, 'hello.html')
         with open(page, 'rb') as f:
             original = f.read()

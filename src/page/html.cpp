@@ -640,19 +640,12 @@ static void Step(Scan *pScan, int ch)
             return;
         }
         case S_COMMENT_START:
-            if (ch == '-') {
-                pScan->iState = S_COMMENT_START_DASH;
-                return;
-            }
-            if (ch == '>') {
-                pScan->iState = S_DATA;
-                return;
-            }
-            pScan->iState = S_COMMENT;
-            continue;
         case S_COMMENT_START_DASH:
+        case S_COMMENT_END_BANG:
+            // A '-' goes on toward the comment's end, a '>' ends it, any other byte is its text.
             if (ch == '-') {
-                pScan->iState = S_COMMENT_END;
+                pScan->iState = pScan->iState == S_COMMENT_START ? S_COMMENT_START_DASH
+                              : pScan->iState == S_COMMENT_START_DASH ? S_COMMENT_END : S_COMMENT_END_DASH;
                 return;
             }
             if (ch == '>') {
@@ -682,17 +675,6 @@ static void Step(Scan *pScan, int ch)
                 continue;
             }
             return;
-        case S_COMMENT_END_BANG:
-            if (ch == '-') {
-                pScan->iState = S_COMMENT_END_DASH;
-                return;
-            }
-            if (ch == '>') {
-                pScan->iState = S_DATA;
-                return;
-            }
-            pScan->iState = S_COMMENT;
-            continue;
         case S_DOCTYPE:
             // Every DOCTYPE state ends the DOCTYPE at a '>'.
             if (ch == '>')
