@@ -371,7 +371,7 @@ def section(r):
               'writes the stream is given. The hand-written function is `out << "…" << Escape(x) << …`, each '
               'value escaped into a `std::string`; ctemplate (`{{x:h}}`, `{{x:u}}`) and mstch expand into a string '
               'that is written once. Every value has all of `& < > " \'` and `/ ? #`.', '',
-              '| page | coutify | writes | hand-written | writes | × | ctemplate | × | mstch | × |',
+              '| page | coutify | writes | hand-written | writes | × coutify | ctemplate | × coutify | mstch | × coutify |',
               '|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|']
     for (size, holes), p in r['print'].items():
         c = p['coutify'][0]
