@@ -15,6 +15,8 @@ const int PENDING_LEN = 2 * DELIMITER_MAX + NAME_MAX_LEN + 1;  // OPEN, a name o
 const int BLOCKS_MAX = 1 << 18;                 // a block a hole, and one each 60,000 bytes for MSVC
 const int NAME_POOL_LEN = 1 << 20;              // room for the holes' distinct names
 const int NAME_SLOTS = 1 << 18;                 // their hash table, at most half full
+const char SZ_NO_HOLE[] = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
+                          "and the closing delimiter, with nothing between";
 
 // A page with holes as it is read and written.
 struct HolesPage {
@@ -40,6 +42,7 @@ struct HolesPage {
     unsigned long aiEntry[BLOCKS_MAX];
     bool afMsvc[BLOCKS_MAX];
     int cBlocks;
+    Bytes cut;                       // the blocks' name and the next one's number, for SZ_CUT and SZ_HOLE_CUT
     long cbBlock;                    // bytes in the block as MSVC cuts them
     char achLiteral[LITERAL_MAX];    // bytes of the block not yet written
     int cbLiteral;
@@ -58,15 +61,6 @@ static void FlushLiteral(HolesPage *pPage)
     pPage->cbLiteral = 0;
 }
 
-// Fills SZ_CUT's and SZ_HOLE_CUT's slots.
-static void FillCut(Output *pOut, const char *pName, int cb, void *pv)
-{
-    if (IsSlot(pName, cb, "DATA"))
-        PutSz(pOut, "achBlock");
-    else if (IsSlot(pName, cb, "N"))
-        PutNumber(pOut, static_cast<unsigned long long>(*static_cast<int *>(pv)));
-}
-
 // Ends the block with iEntry following it, and starts the next: for MSVC alone where fMsvc.
 static void NextBlock(HolesPage *pPage, unsigned long iEntry, bool fMsvc)
 {
@@ -77,8 +71,8 @@ static void NextBlock(HolesPage *pPage, unsigned long iEntry, bool fMsvc)
     }
     pPage->aiEntry[pPage->cBlocks - 1] = iEntry;
     pPage->afMsvc[pPage->cBlocks] = fMsvc;
-    int iBlock = pPage->cBlocks++;
-    PutTemplate(pPage->pOut, fMsvc ? SZ_CUT : SZ_HOLE_CUT, FillCut, &iBlock);
+    pPage->cut.iBlock = pPage->cBlocks++;
+    PutTemplate(pPage->pOut, fMsvc ? SZ_CUT : SZ_HOLE_CUT, FillCut, &pPage->cut);
     pPage->cbBlock = 0;
 }
 
@@ -100,13 +94,10 @@ static void Literal(HolesPage *pPage, const char *p, size_t cb)
         pPage->cbLiteral += static_cast<int>(cbTake);
         pPage->cbBlock += static_cast<long>(cbTake);
         p += cbTake;
-        if (cbTake == cbLine && pLf != nullptr) {
-            pPage->iLine++;
-            pPage->iColumn = 1;
-        } else {
-            pPage->iColumn += static_cast<long>(cbTake);
-        }
-        if (pPage->cbLiteral == LITERAL_MAX || (cbTake == cbLine && pLf != nullptr))
+        bool fLineEnds = cbTake == cbLine && pLf != nullptr;
+        pPage->iLine += fLineEnds ? 1 : 0;
+        pPage->iColumn = fLineEnds ? 1 : pPage->iColumn + static_cast<long>(cbTake);
+        if (pPage->cbLiteral == LITERAL_MAX || fLineEnds)
             FlushLiteral(pPage);
     }
 }
@@ -178,8 +169,6 @@ static void Feed(HolesPage *pPage, const char *p, size_t cb)
 {
     const char *szOpen = pPage->pArgs->szOpen, *szClose = pPage->pArgs->szClose;
     int cbOpen = static_cast<int>(strlen(szOpen)), cbClose = static_cast<int>(strlen(szClose));
-    const char *szNoHole = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
-                           "and the closing delimiter, with nothing between";
     for (const char *pEnd = p + cb; p < pEnd;) {
         if (pPage->cbPending == 0) {
             // Literal bytes up to the next byte that may start OPEN.
@@ -206,11 +195,11 @@ static void Feed(HolesPage *pPage, const char *p, size_t cb)
             if (fNameByte && pPage->cbName <= NAME_MAX_LEN) {
                 pPage->cbName++;
             } else if (fNameByte || pPage->cbName == 0 || ch != static_cast<unsigned char>(szClose[0])) {
-                Unpend(pPage, fNameByte ? "a hole's name is longer than 200 characters" : szNoHole);
+                Unpend(pPage, fNameByte ? "a hole's name is longer than 200 characters" : SZ_NO_HOLE);
                 continue;
             }
         } else if (ch != static_cast<unsigned char>(szClose[cbPending - cbOpen - pPage->cbName])) {
-            Unpend(pPage, szNoHole);
+            Unpend(pPage, SZ_NO_HOLE);
             continue;
         }
         pPage->achPending[pPage->cbPending++] = static_cast<char>(ch);
@@ -268,13 +257,11 @@ static void PutHoleBlocks(Output *pOut, HolesPage *pPage)
     pPage->iLine = 1;
     pPage->iColumn = 1;
     pPage->cBlocks = 1;
+    (void)snprintf(pPage->cut.szData, sizeof pPage->cut.szData, "achBlock");
     for (int cb; !pOut->fFailed && !pPage->fTooMany && (cb = ReadChunk(&pPage->input, achChunk, BLOCK_LEN)) > 0;)
         Feed(pPage, achChunk, static_cast<size_t>(cb));
     while (pPage->cbPending > 0)
-        Unpend(pPage, pPage->cbPending >= static_cast<int>(strlen(pPage->pArgs->szOpen))
-                          ? "this starts no hole: a hole is the delimiter, a name of letters, digits and _, and the "
-                            "closing delimiter, with nothing between"
-                          : nullptr);
+        Unpend(pPage, pPage->cbPending >= static_cast<int>(strlen(pPage->pArgs->szOpen)) ? SZ_NO_HOLE : nullptr);
     FlushLiteral(pPage);
     pPage->aiEntry[pPage->cBlocks - 1] = PLACE_END;
     EndScan(&pPage->scan);
@@ -344,7 +331,7 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
             bool fMsvc = fBlocks || fLengths ? pPage->afMsvc[i] : i + 1 < pPage->cBlocks && pPage->afMsvc[i + 1];
             PutSz(pOut, fMsvc ? "#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)\n" : "");
             PutSz(pOut, fLengths ? "    sizeof achBlock" : fBlocks ? "    achBlock" : "    ");
-            PutNumber(pOut, static_cast<unsigned long long>(fBlocks || fLengths ? i : static_cast<int>(fMsvc ? 0 : pPage->aiEntry[i])));
+            PutNumber(pOut, fBlocks || fLengths ? static_cast<unsigned long long>(i) : fMsvc ? 0 : pPage->aiEntry[i]);
             PutSz(pOut, fLengths ? " - 1,\n" : ",\n");
             PutSz(pOut, fMsvc ? "#endif\n" : "");
         }

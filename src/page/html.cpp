@@ -70,11 +70,17 @@ static bool IsTag(const Scan *pScan, const char *sz)
     return Is(pScan->achTag, pScan->cbTag, sz);
 }
 
-// True when the tag's name is the element's.
-static bool IsName(const Scan *pScan, const HtmlElement *pElement)
+// True when the tag's name is the name of cb bytes at ach, which a tag's name was copied into.
+static bool IsTagName(const Scan *pScan, const char *ach, int cb)
 {
-    return pScan->cbTag <= TAG_NAME_LEN && pElement->cbName == pScan->cbTag
-        && memcmp(pElement->achName, pScan->achTag, static_cast<size_t>(pScan->cbTag)) == 0;
+    return pScan->cbTag <= TAG_NAME_LEN && cb == pScan->cbTag && memcmp(ach, pScan->achTag, static_cast<size_t>(cb)) == 0;
+}
+
+// Copies the tag's name to ach, of TAG_NAME_LEN, with its length, which may say it is longer.
+static void CopyTagName(const Scan *pScan, char *ach, int *pcb)
+{
+    *pcb = pScan->cbTag;
+    memcpy(ach, pScan->achTag, static_cast<size_t>(pScan->cbTag < TAG_NAME_LEN ? pScan->cbTag : TAG_NAME_LEN));
 }
 
 static HtmlElement *Top(Scan *pScan)
@@ -104,8 +110,7 @@ static void Push(Scan *pScan, int iNamespace, bool fIsland)
         return;
     HtmlElement *pTop = &pScan->aStack[pScan->cStack - 1];
     memset(pTop, 0, sizeof *pTop);
-    pTop->cbName = pScan->cbTag;
-    memcpy(pTop->achName, pScan->achTag, static_cast<size_t>(pScan->cbTag < TAG_NAME_LEN ? pScan->cbTag : TAG_NAME_LEN));
+    CopyTagName(pScan, pTop->achName, &pTop->cbName);
     pTop->iNamespace = iNamespace;
     pTop->fIsland = fIsland;
     bool fSvg = iNamespace == NS_SVG, fMath = iNamespace == NS_MATH;
@@ -158,7 +163,7 @@ static void EmitTag(Scan *pScan)
         // the point itself, or the svg or math it is in.
         for (int i = pScan->cStack - 1; i >= 0; i--) {
             const HtmlElement *pElement = &pScan->aStack[i];
-            if (IsName(pScan, pElement) && (fForeign || i == pScan->cStack - 1 || IsTag(pScan, "svg") || IsTag(pScan, "math"))) {
+            if (IsTagName(pScan, pElement->achName, pElement->cbName) && (fForeign || i == pScan->cStack - 1 || IsTag(pScan, "svg") || IsTag(pScan, "math"))) {
                 pScan->cStack = i;
                 return;
             }
@@ -195,8 +200,7 @@ static void EmitTag(Scan *pScan)
                 : IsTag(pScan, "plaintext") ? S_PLAINTEXT : S_DATA;
     if (iSwitch != S_DATA) {
         pScan->iState = iSwitch;
-        pScan->cbLast = pScan->cbTag;
-        memcpy(pScan->achLast, pScan->achTag, static_cast<size_t>(pScan->cbTag < TAG_NAME_LEN ? pScan->cbTag : TAG_NAME_LEN));
+        CopyTagName(pScan, pScan->achLast, &pScan->cbLast);
     }
 }
 
@@ -213,33 +217,9 @@ static void StartTag(Scan *pScan, bool fEndTag)
     pScan->iTagHoles = *pScan->pcHoles;
 }
 
-// True when the end tag so far is the one that ends the script, RCDATA or raw text.
-static bool IsAppropriate(const Scan *pScan)
-{
-    return pScan->cbTag == pScan->cbLast && pScan->cbTag <= TAG_NAME_LEN
-        && memcmp(pScan->achTag, pScan->achLast, static_cast<size_t>(pScan->cbTag)) == 0;
-}
-
 static void StartAttribute(Scan *pScan)
 {
     pScan->cbAttr = 0;
-}
-
-static bool IsUrlAttribute(const Scan *pScan);
-
-// The attribute's value so far: what a hole in it, or a URL's scheme, depends on.
-static void StartValue(Scan *pScan)
-{
-    pScan->fOnlySpace = true;
-    pScan->fHoleBefore = false;
-    pScan->fInReach = true;
-    pScan->fAmpInReach = false;
-    pScan->fBadScheme = false;
-    pScan->cbScheme = 0;
-    pScan->fSchemeChars = true;
-    pScan->iReachHoles = *pScan->pcHoles;
-    pScan->cbValue = 0;
-    pScan->fUrlValue = IsUrlAttribute(pScan);
 }
 
 // An attribute's name without a leading data- or prefix:.
@@ -275,6 +255,21 @@ static bool IsUrlAttribute(const Scan *pScan)
         if (memcmp(p + i, "src", 3) == 0 || memcmp(p + i, "uri", 3) == 0 || memcmp(p + i, "url", 3) == 0)
             return true;
     return false;
+}
+
+// The attribute's value so far: what a hole in it, or a URL's scheme, depends on.
+static void StartValue(Scan *pScan)
+{
+    pScan->fOnlySpace = true;
+    pScan->fHoleBefore = false;
+    pScan->fInReach = true;
+    pScan->fAmpInReach = false;
+    pScan->fBadScheme = false;
+    pScan->cbScheme = 0;
+    pScan->fSchemeChars = true;
+    pScan->iReachHoles = *pScan->pcHoles;
+    pScan->cbValue = 0;
+    pScan->fUrlValue = IsUrlAttribute(pScan);
 }
 
 // True when the scheme of cb bytes at p, lowercased, is one whose URLs a value may follow.
@@ -386,9 +381,11 @@ static void Step(Scan *pScan, int ch)
                 pScan->iState = S_TAG_NAME;
                 continue;
             }
-            pScan->iState = ch == '>' ? S_DATA : S_BOGUS;
-            if (ch == '>')
+            if (ch == '>') {
+                pScan->iState = S_DATA;
                 return;
+            }
+            pScan->iState = S_BOGUS;
             continue;
         case S_TAG_NAME:
             if (IsSpace(ch))
@@ -422,7 +419,8 @@ static void Step(Scan *pScan, int ch)
         case S_RAW_END_NAME:
         case S_SCRIPT_END_NAME:
         case S_ESC_END_NAME:
-            if ((IsSpace(ch) || ch == '/' || ch == '>') && IsAppropriate(pScan)) {
+            if ((IsSpace(ch) || ch == '/' || ch == '>') && IsTagName(pScan, pScan->achLast, pScan->cbLast)) {
+                // The end tag that ends the script, RCDATA or raw text.
                 pScan->iState = IsSpace(ch) ? S_BEFORE_ATTR_NAME : ch == '/' ? S_SELF_CLOSING : S_DATA;
                 if (ch == '>')
                     EmitTag(pScan);
@@ -730,7 +728,7 @@ void ScanBytes(Scan *pScan, const char *p, size_t cb)
 }
 
 // Why a hole in the value of the tag's current attribute is refused, or null.
-static const char *ValueReason(const Scan *pScan, bool fUrl)
+static const char *ValueReason(const Scan *pScan)
 {
     int cb;
     const char *p = BareName(pScan, &cb);
@@ -750,7 +748,7 @@ static const char *ValueReason(const Scan *pScan, bool fUrl)
         return "a hole in srcdoc, which is a page of its own";
     if (Is(p, cb, "srcset") || Is(p, cb, "imagesrcset"))
         return "a hole in srcset or imagesrcset, a list of URLs that no escape keeps apart";
-    if (!fUrl)
+    if (!pScan->fUrlValue)
         return nullptr;
     if (pScan->fBadScheme)
         return "a hole in a URL after a scheme other than http, https, mailto and tel";
@@ -767,17 +765,18 @@ void PlaceHole(Scan *pScan, Hole *pHole)
     pHole->iPlace = PLACE_CUT;
     switch (pScan->iState) {
     case S_DATA:
+        if (pScan->cStack > 0 && pTop == nullptr) {
+            pHole->szReason = "a hole in foreign content nested deeper than coutify-page follows";
+            return;
+        }
         if (pScan->cStack > 0) {
+            // A script or style of foreign content, up to where HTML's rules take over.
             bool fScript = false, fStyle = false;
-            for (int i = pScan->cStack - 1; i >= 0 && i < STACK_MAX; i--) {
+            for (int i = pScan->cStack - 1; i >= 0; i--) {
                 fScript = fScript || pScan->aStack[i].fScript;
                 fStyle = fStyle || pScan->aStack[i].fStyle;
                 if (pScan->aStack[i].fIsland || pScan->aStack[i].fIntegration || pScan->aStack[i].fMathText)
                     break;
-            }
-            if (pTop == nullptr) {
-                pHole->szReason = "a hole in foreign content nested deeper than coutify-page follows";
-                return;
             }
             if (fScript || fStyle) {
                 pHole->szReason = fScript ? "a hole inside a script" : "a hole inside a style, which is CSS";
@@ -849,10 +848,9 @@ void PlaceHole(Scan *pScan, Hole *pHole)
         return;
     }
     // A quoted attribute value.
-    bool fUrl = IsUrlAttribute(pScan);
-    pHole->szReason = ValueReason(pScan, fUrl);
+    pHole->szReason = ValueReason(pScan);
     pHole->fMetaContent = IsTag(pScan, "meta") && Is(pScan->achAttr, pScan->cbAttr, "content");
-    pHole->iPlace = !fUrl ? PLACE_ESCAPED : pScan->fOnlySpace && !pScan->fHoleBefore ? PLACE_URL : PLACE_URL_PART;
+    pHole->iPlace = !pScan->fUrlValue ? PLACE_ESCAPED : pScan->fOnlySpace && !pScan->fHoleBefore ? PLACE_URL : PLACE_URL_PART;
     pScan->fHoleBefore = true;
 }
 

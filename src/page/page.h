@@ -117,6 +117,8 @@ struct Bytes {
     unsigned long cbData;    // bytes that @BYTES@ put
     unsigned long long iDataHash;  // their hash
 };
+// Fills SZ_CUT's slots, DATA and N, from the Bytes at pv.
+void FillCut(Output *pOut, const char *pName, int cb, void *pv);
 // Fills the slots of a file's bytes (BYTES, DATA, N, BLOCKS, LENGTHS,
 // BLOCKS_DATA, SIZE, ETAG); false for another slot. BYTES marks the output
 // failed where the input fails.

@@ -93,8 +93,7 @@ bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int c
     return true;
 }
 
-// Fills SZ_CUT's slots.
-static void FillCut(Output *pOut, const char *pName, int cb, void *pv)
+void FillCut(Output *pOut, const char *pName, int cb, void *pv)
 {
     const Bytes *pBytes = static_cast<const Bytes *>(pv);
     if (IsSlot(pName, cb, "DATA"))
