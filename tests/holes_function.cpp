@@ -43,7 +43,7 @@ int main(int argc, char **argv)
             if (cb != 0 && std::fread(&s[0], 1, cb, stdin) != cb)
                 return 1;
             const std::string &v = s;
-            t::AttackValues values = { v, v, v, v, v, v, v, v, v, v, v, v, v, v, v };
+            t::AttackValues values = { v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v };
             std::ostringstream page;
             t::Attack(values, page);
             std::string sPage = page.str();

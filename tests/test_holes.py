@@ -8,6 +8,7 @@ command line.
 Usage: test_holes.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-page)
 """
 import concurrent.futures
+import json
 import os
 import re
 import subprocess
@@ -26,6 +27,7 @@ STRICTER = {'g++': ['-Wuseless-cast', '-Wduplicated-cond', '-Wlogical-op', '-Wnu
             'clang++': ['-Weverything', '-Wno-c++98-compat', '-Wno-c++98-compat-pedantic', '-Wno-padded',
                         '-Wno-unsafe-buffer-usage', '-Wno-unknown-warning-option']}
 MODES = ['c++98', 'c++11', 'c++14', 'c++17', 'c++20']
+SPACES = ''.join(chr(c) for c in range(0x21))  # what a URL parser drops before a URL
 PLACES = {1: 'text', 2: 'escaped', 3: 'url', 4: 'url-part'}
 
 
@@ -82,7 +84,18 @@ ACCEPTED = [
     (b'<a srclang="{{a}}" data-x="{{b}}">', ['escaped', 'escaped']),
     (b'<input value="{{a}}" formaction="/x/{{b}}">', ['escaped', 'url-part']),
     (b'<meta name="x" content="{{a}}">', ['escaped']),
-    (b'<noscript>{{a}}</noscript><template>{{b}}</template>', ['text', 'text']),
+    (b'<noscript>x</noscript>{{a}}<template>{{b}}</template>', ['text', 'text']),
+    (b'<svg><noscript>{{a}}</noscript></svg>', ['text']),
+    (b'<pre>{{a}}</pre><listing>{{b}}</listing><textarea>{{c}}</textarea><pre> {{d}}</pre>',
+     ['text', 'text', 'escaped', 'text']),
+    (b'<svg><script href="/js/{{a}}.js"></script><a href="{{b}}"></a></svg><script href="{{c}}"></script>',
+     ['url-part', 'url', 'url']),
+    (b'<math><mi><mglyph></mglyph>{{a}}<span></math>{{b}}</span></mi></math>', ['text', 'text']),
+    (b'<svg></rect>{{a}}</svg><math><mi></mi></math></div>{{b}}', ['text', 'text']),
+    (b'<svg><foreignObject><p>a<p>b<div>{{a}}</div><ul><li>x<li>{{b}}</ul><b>y</b></foreignObject>'
+     b'<title>{{c}}</title></svg>', ['text', 'text', 'text']),
+    (b'<svg><foreignObject><svg><g></foreignObject><title>{{a}}</title></svg>', ['text']),
+    (b'<svg><foreignObject><div><svg><g></div><textarea>{{a}}</textarea></foreignObject></svg>', ['escaped']),
     (b'<!--> {{a}} <!---> {{b}} <!-- x --!> {{c}}', ['text', 'text', 'text']),
     (b'<script>var x = "</scr" + "ipt>";</script>{{a}}', ['text']),
     (b'<script><!--<script></script></script>{{a}}', ['text']),
@@ -112,6 +125,17 @@ REFUSED = [
     (b'<iframe>{{a}}</iframe><noembed>{{b}}</noembed><noframes>{{c}}</noframes>',
      ['1:9: a hole in raw text', '1:32: a hole in raw text', '1:57: a hole in raw text']),
     (b'<plaintext>{{a}}', ['1:12: a hole after <plaintext>']),
+    (b'<noscript>{{a}}</noscript>', ['1:11: a hole inside <noscript>']),
+    (b'<noscript><p title="</noscript><script>{{a}}</script>"></p></noscript>', ['1:40: a hole inside a script']),
+    (b'<noscript><textarea></noscript><script>{{a}}</script></textarea></noscript>', ['1:40: a hole inside a script']),
+    (b'<noscript><!-- </noscript><style>{{a}}</style> --></noscript>', ['1:34: a hole inside a style']),
+    (b'<math><mi><span><mglyph><script>/*</math>*/{{a}}</script>', ['1:44: a hole inside a script']),
+    (b'<math><mo><b><malignmark><style></math><p>{{a}}', ['1:43: a hole inside a style']),
+    (b'<svg><foreignObject><table><tr><td>{{a}}', ['1:36: a hole after a table, form, select or template inside svg']),
+    (b'<math><mi><div><b></div>{{a}}', ['1:25: a hole after an element closed out of order inside svg or math']),
+    (b'<math><mtext><i><p></i>{{a}}', ['1:24: a hole after an element closed out of order inside svg or math']),
+    (b'<div><svg></div>{{a}}', ['1:17: a hole after an end tag inside svg or math that may close them']),
+    (b'<h1><math></h2><style>{{a}}</style>', ['1:23: a hole after an end tag inside svg or math']),
     (b'<svg><![CDATA[ {{a}} ]]></svg>', ['1:16: a hole in CDATA']),
     (b'<!-- {{a}} -->', ['1:6: a hole in a comment']),
     (b'<!--[if IE]>{{a}}<![endif]-->', ['1:13: a hole in a comment']),
@@ -155,6 +179,8 @@ REFUSED = [
     (b'<a href="{{a}}:b">', ["1:10: a hole in a URL followed by a ':' or '&'"]),
     (b'<a href="x{{a}}&#58;">', ["1:11: a hole in a URL followed by a ':' or '&'"]),
     (b'<script src="{{a}}"></script>', ["1:14: a hole that starts a script's src"]),
+    (b'<svg><script href="{{a}}"></script><script xlink:href=" {{b}}"></script></svg>',
+     ["1:20: a hole that starts a script's src or SVG href", "1:57: a hole that starts a script's src or SVG href"]),
     (b'{{ a }}', ['1:1: this starts no hole']),
     (b'{{a}', ['1:1: this starts no hole']),
     (b'{{{a}}}', ['1:1: this starts no hole']),
@@ -179,6 +205,46 @@ class Verdicts(unittest.TestCase):
                     status, said, found = holes(tmp, page)
                     self.assertEqual((status, said), (0, ''))
                     self.assertEqual(found, places)
+
+    def test_accepted_places_are_where_a_parser_puts_them(self):
+        # Each hole a sentinel, the page parsed as a browser with scripting on parses it: the
+        # sentinel stands once, in text where the hole is text, in an attribute or RCDATA where
+        # it is escaped, at an attribute's start where it starts a URL.
+        parse = html5lib().parse
+        raw = {'script', 'style', 'xmp', 'iframe', 'noembed', 'noframes', 'noscript', 'plaintext'}
+        for page, places in ACCEPTED:
+            with self.subTest(page=page):
+                count = iter(range(len(places)))
+                marked = re.sub(rb'\{\{\w+\}\}', lambda m: b'qz%dqz' % next(count), page)
+                root = parse(marked, scripting=True)
+                parents = {child: e for e in root.iter() for child in e}
+                found = []
+                for e in root.iter():
+                    local = e.tag.split('}')[-1] if isinstance(e.tag, str) else 'comment'
+                    for text, owner in [(e.text, e), (e.tail, parents.get(e))]:
+                        for m in re.finditer(r'qz(\d+)qz', text or ''):
+                            html = owner is not None and isinstance(owner.tag, str) and 'xhtml' in owner.tag
+                            where = 'comment' if local == 'comment' and owner is e else \
+                                owner.tag.split('}')[-1] if owner is not None else 'root'
+                            if where in raw and not html and where not in ('script', 'style'):
+                                where = 'foreign ' + where
+                            found.append((int(m.group(1)), 'text', where))
+                    for name, value in e.attrib.items():
+                        for m in re.finditer(r'qz(\d+)qz', value):
+                            found.append((int(m.group(1)), 'attr-start' if value.lstrip(SPACES).startswith(m.group(0)) else 'attr',
+                                          name))
+                self.assertEqual(sorted(i for i, _, _ in found), list(range(len(places))), found)
+                for i, how, where in sorted(found):
+                    place = places[i]
+                    self.assertNotIn(where, raw | {'comment'}, (i, place))
+                    if place == 'text':
+                        self.assertEqual(how, 'text', (i, where))
+                    elif place == 'escaped':
+                        self.assertTrue(how.startswith('attr') or where in ('title', 'textarea'), (i, how, where))
+                    elif place == 'url':
+                        self.assertEqual(how, 'attr-start', (i, where))
+                    else:
+                        self.assertEqual(how, 'attr', (i, where))
 
     def test_refused_pages_and_their_reasons(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -234,11 +300,13 @@ ATTACKS = [
     b'\xe2\x80\xa8\xe2\x80\xa9', b'\xef\xbb\xbf', b'\xed\xa0\x80', b'\xc0\xbc', b'{{text}}', b'}}{{', b'\\"', b"\\'",
     b'`onmouseover=alert(1)`', b'expression(alert(1))', b'url(javascript:alert(1))', b'<style>*{x:y}</style>',
     b'<base href="//evil.example/">', b'<meta http-equiv="refresh" content="0;url=//evil">', b'<iframe srcdoc="x">',
-    b'&', b'&&', b'&#', b'&#x', b'&amp', b'<', b'>', b'"', b"'", b'<<>>', b'a' * 5000,
+    b'&', b'&&', b'&#', b'&#x', b'&amp', b'<', b'>', b'"', b"'", b'<<>>', b'a' * 5000, b'\nx', b'\n\n', b'\r\nx',
+    b'</noscript><script>alert(1)</script>',
 ]
 
 # The attack page's places: its element's id, where the value stands in it, and the page's bytes before it there.
-WHERE = [('title', 'text', None), ('text', 'text', None), ('rcdata', 'text', None), ('dq', 'attr', 'title'),
+WHERE = [('title', 'text', None), ('text', 'text', None), ('rcdata', 'text', None), ('pre', 'text', None),
+         ('dq', 'attr', 'title'),
          ('sq', 'attr', 'title'), ('url', 'url', 'href'), ('part', 'part', 'href'), ('img', 'url', 'src'),
          ('img', 'attr', 'alt'), ('form', 'url', 'action', ' '), ('input', 'attr', 'value'), ('svg', 'text', None),
          ('svga', 'url', 'href'), ('svgtitle', 'text', None), ('math', 'text', None)]
@@ -263,6 +331,24 @@ def is_dangerous_url(url):
     url = re.sub('[\t\n\r]', '', url.lstrip(''.join(chr(c) for c in range(0x21))))
     m = re.match(r'([A-Za-z][A-Za-z0-9+.-]*):', url)
     return m is not None and m.group(1).lower() not in ('http', 'https', 'mailto', 'tel')
+
+
+def check_places(test, value, text, attribute):
+    """Asserts that the value stands in each place of WHERE as that place
+    prints it, reading the page through text(id) and attribute(id, name)."""
+    for element, how, name, *before in WHERE:
+        before = before[0] if before else ''
+        got = text(element) if name is None else attribute(element, name)
+        if how == 'text' or how == 'attr':
+            test.assertEqual(unnul(got), unnul(read_back(value)), element)
+        elif how == 'url':
+            test.assertFalse(is_dangerous_url(got), f'{element}: {got!r}')
+            if got != before + 'about:invalid#coutify':
+                test.assertEqual(unnul(got), unnul(before + read_back(value)), element)
+            else:
+                test.assertTrue(is_dangerous_url(read_back(value)), f'{element}: {value!r} refused')
+        else:
+            test.assertEqual(got, '/search?q=' + urllib.parse.quote(value, safe='-._~') + '&page=2')
 
 
 def elements(root):
@@ -360,33 +446,18 @@ class Escapes(unittest.TestCase):
             pages = self.printed(exe, ATTACKS)
             if first is None:
                 first = pages
-                shape = elements(parse(pages[ATTACKS.index(b'plain')], namespaceHTMLElements=False))
+                shape = elements(parse(pages[ATTACKS.index(b'plain')], namespaceHTMLElements=False, scripting=True))
             else:
                 self.assertEqual(pages, first, f'{name} prints other bytes than the first build')
                 continue
             for value, page in zip(ATTACKS, pages):
                 with self.subTest(value=value):
-                    root = parse(page, namespaceHTMLElements=False)
+                    root = parse(page, namespaceHTMLElements=False, scripting=True)
                     self.assertEqual(elements(root), shape, 'the value made or moved elements or attributes')
                     found = {e.get('id'): e for e in root.iter() if e.get('id')}
                     found['title'] = root.find('.//title')
-                    for element, how, attribute, *before in WHERE:
-                        before = before[0] if before else ''
-                        e = found[element]
-                        got = e.text or '' if attribute is None else e.get(attribute)
-                        if how == 'text' or how == 'attr':
-                            want = read_back(value)
-                            if element == 'rcdata' and want.startswith('\n'):
-                                want = want[1:]  # the tree builder drops a line feed that starts a textarea
-                            self.assertEqual(unnul(got), unnul(want), element)
-                        elif how == 'url':
-                            self.assertFalse(is_dangerous_url(got), f'{element}: {got!r}')
-                            if got != before + 'about:invalid#coutify':
-                                self.assertEqual(unnul(got), unnul(before + read_back(value)), element)
-                            else:
-                                self.assertTrue(is_dangerous_url(read_back(value)), f'{element}: {value!r} refused')
-                        else:
-                            self.assertEqual(got, '/search?q=' + urllib.parse.quote(value, safe='-._~') + '&page=2')
+                    check_places(self, value, lambda element: found[element].text or '',
+                                 lambda element, attribute: found[element].get(attribute))
 
     def test_one_write_of_the_exact_page_then_one_flush(self):
         expected = big_expected()
@@ -412,6 +483,52 @@ class Escapes(unittest.TestCase):
             p = subprocess.run([exe, 'writes'], capture_output=True, timeout=WAIT)
             self.assertEqual(p.stdout.rsplit(b'\n', 4)[0], big_expected())
             self.assertEqual(self.printed(exe, ATTACKS), self.printed(self.programs['g++-c++11'], ATTACKS))
+
+
+# Values that run script where they get out of their place: each sets data-ran on the page's root.
+RAN = b"document.documentElement.setAttribute('data-ran', 1)"
+BROWSER_ATTACKS = [
+    b'plain', b'\nx', b'<script>' + RAN + b'</script>', b'"><script>' + RAN + b'</script>',
+    b"'><img src=x onerror=\"" + RAN + b'">', b'" autofocus onfocus="' + RAN + b'" x="',
+    b'</title><script>' + RAN + b'</script>', b'</textarea><script>' + RAN + b'</script>',
+    b'</noscript><script>' + RAN + b'</script>', b'</svg><img src=x onerror="' + RAN + b'">',
+    b'</math><math><mi><mglyph><script>' + RAN + b'</script>', b'<svg><script>' + RAN + b'</script></svg>',
+    b'<svg onload="' + RAN + b'">', b'javascript:' + RAN, b'--><script>' + RAN + b'</script>',
+]
+
+
+class Browser(unittest.TestCase):
+    """The attack page with values that run script where they get out,
+    loaded in headless Chromium: none runs, and each stands in its place
+    as the browser reads it, as the parser test reads it."""
+
+    def test_in_chromium(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            exe = build(os.path.join(tmp, 'build'), 'g++', 'c++17')
+            pages = Escapes.printed(self, exe, BROWSER_ATTACKS)
+
+            def load(job):
+                i, page = job
+                path = os.path.join(tmp, f'page{i}.html')
+                with open(path, 'wb') as f:
+                    f.write(page)
+                p = subprocess.run(['chromium', '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+                                    f'--user-data-dir={tmp}/profile{i}', '--virtual-time-budget=5000',
+                                    '--dump-dom', 'file://' + path], capture_output=True, timeout=WAIT)
+                return p.stdout
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                dumps = list(pool.map(load, enumerate(pages)))
+            shape = None
+            for value, dump in zip(BROWSER_ATTACKS, dumps):
+                with self.subTest(value=value):
+                    report = html5lib().parse(dump, namespaceHTMLElements=False).find('.//pre[@id="report"]')
+                    self.assertIsNotNone(report, dump[-2000:])
+                    report = json.loads(report.text)
+                    self.assertFalse(report['ran'], 'the value ran as script')
+                    shape = shape or report['shape']
+                    self.assertEqual(report['shape'], shape, 'the value made or moved elements or attributes')
+                    check_places(self, value, lambda element: report['text'][element],
+                                 lambda element, name: report['attr'][element].get(name))
 
 
 # A caller's code, the first mode it applies from, and what the first error says (None: it compiles; '': it fails).

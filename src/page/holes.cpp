@@ -76,10 +76,9 @@ static void NextBlock(HolesPage *pPage, unsigned long iEntry, bool fMsvc)
     pPage->cbBlock = 0;
 }
 
-// Literal bytes of the page: to the tokenizer, and into the blocks.
-static void Literal(HolesPage *pPage, const char *p, size_t cb)
+// Bytes into the blocks, counted as the page's lines and columns.
+static void Blocks(HolesPage *pPage, const char *p, size_t cb)
 {
-    ScanBytes(&pPage->scan, p, cb);
     for (const char *pEnd = p + cb; p < pEnd;) {
         const char *pLf = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(pEnd - p)));
         size_t cbLine = pLf != nullptr ? static_cast<size_t>(pLf + 1 - p) : static_cast<size_t>(pEnd - p);
@@ -100,6 +99,13 @@ static void Literal(HolesPage *pPage, const char *p, size_t cb)
         if (pPage->cbLiteral == LITERAL_MAX || fLineEnds)
             FlushLiteral(pPage);
     }
+}
+
+// Literal bytes of the page: to the tokenizer, and into the blocks.
+static void Literal(HolesPage *pPage, const char *p, size_t cb)
+{
+    ScanBytes(&pPage->scan, p, cb);
+    Blocks(pPage, p, cb);
 }
 
 // The index of the name of cb bytes at p, added where it is new; -1 when there is no room.
@@ -138,6 +144,13 @@ static void AddHole(HolesPage *pPage, const char *szReason, int iName)
     pHole->szReason = szReason;
     if (szReason == nullptr)
         PlaceHole(&pPage->scan, pHole);
+    if (pHole->fLeadLf) {
+        // A LF of our own, which the parser drops in place of the value's first.
+        long iLine = pPage->iLine, iColumn = pPage->iColumn;
+        Blocks(pPage, "\n", 1);
+        pPage->iLine = iLine;
+        pPage->iColumn = iColumn;
+    }
     pPage->cHoles++;
 }
 

@@ -312,19 +312,21 @@ struct Hole {
     long iLine, iColumn;   // of its first byte, each from 1
     const char *szReason;  // why it is refused, or null
     bool fMetaContent;     // in a <meta>'s content, refused where the tag has http-equiv
+    bool fLeadLf;          // right after <pre>, <listing> or <textarea>, whose first LF the parser drops
 };
-// An open element of foreign content.
+// An open element of foreign content, or an HTML one inside it.
 struct HtmlElement {
     char achName[TAG_NAME_LEN];
     int cbName;
-    int iNamespace;     // NS_SVG or NS_MATH
-    bool fIsland;       // foreign content began with it
+    int iNamespace;     // NS_SVG, NS_MATH or NS_HTML
+    bool fIsland;       // foreign content began with it, in the page's HTML
     bool fIntegration;  // an HTML integration point
     bool fMathText;     // a MathML text integration point
     bool fAnnotation;   // MathML's annotation-xml
     bool fScript, fStyle;
 };
-enum { NS_SVG = 1, NS_MATH };
+enum { NS_SVG = 1, NS_MATH, NS_HTML };
+const int SEEN_BITS = 1024;  // the names of HTML elements the page opened, hashed
 // The tokenizer's state, and what its tag and attribute are so far.
 struct Scan {
     int iState;
@@ -360,6 +362,9 @@ struct Scan {
     int cbValue;
     HtmlElement aStack[STACK_MAX];
     int cStack;              // may be more than STACK_MAX
+    unsigned char abSeen[SEEN_BITS / 8];  // names opened outside foreign content, which may still be open
+    const char *szUnknown;   // why the tree is not known from here on, every later hole refused for it
+    bool fLfDrops;           // the last byte ended <pre>, <listing> or <textarea>
 };
 // Starts the tokenizer in the data state, with the page's holes, *pcHoles of them.
 void StartScan(Scan *pScan, Hole *aHoles, const int *pcHoles);
