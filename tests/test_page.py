@@ -8,6 +8,7 @@ Usage: test_page.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-pag
 import functools
 import os
 import random
+import re
 import shutil
 import signal
 import stat
@@ -259,6 +260,82 @@ def folder_programs(tmp, web, options, builds):
         assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
         exes.append(exe)
     return made['out'] + made['out-l'], exes
+
+
+# A user's own static initialiser, in a file linked before the folder's: it reads a file's bytes.
+EARLY = """#include <cstring>
+#include "web.coutify.h"
+static bool Read()
+{
+    const ::coutify::File *f = site::web::Find("zz.txt");
+    return f && f->data[0] == 'z' && f->blocks[0] == f->data && f->lengths[0] == 1 && f->lengths[1] == 0;
+}
+static const bool fEarly = Read();
+int main()
+{
+    return fEarly ? 0 : 1;
+}
+"""
+
+
+class Initialisers(unittest.TestCase):
+    """No generated object has a dynamic initialiser or keeps its records
+    in writable memory, in both forms, under both compilers, in C++98 and
+    C++17, with -fPIC and with LTO in a shared library; and a user's static
+    initialiser, run before the folder's objects would be, reads a file."""
+    BUILDS = [(cxx, flags) for cxx in ['g++', 'clang++']
+              for flags in [['-std=c++98', '-O0'], ['-std=c++17', '-O2', '-fPIC'], ['-std=c++11', '-O2', '-flto']]]
+
+    def test_the_table(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            web = make_folder(tmp)
+            with open(os.path.join(tmp, 'early.cpp'), 'w') as f:
+                f.write(EARLY)
+            for form, extra in [('out', []), ('out-l', ['-l'])]:
+                out = os.path.join(tmp, form, 'web.coutify')
+                p = page_tool('folder', *extra, '-a', '-n', '3', 'site::web', web, out)
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
+                sources = [out + '.index.cpp', out + '.respond.cpp'] + [f'{out}.{i}.cpp' for i in range(3)]
+                for i, (cxx, flags) in enumerate(self.BUILDS):
+                    with self.subTest(form=form, cxx=cxx, flags=' '.join(flags)):
+                        compiler = {'g++': GXX, 'clang++': CLANGXX}[cxx]
+                        where = os.path.join(tmp, f'{form}{i}')
+                        os.makedirs(where)
+                        if '-flto' in flags:
+                            # The initialisers that LTO leaves, in the library it links.
+                            objects = [os.path.join(where, 'libweb.so')]
+                            p = subprocess.run([compiler, *flags, '-fPIC', '-shared', '-o', objects[0], *sources],
+                                               capture_output=True, timeout=WAIT)
+                            self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+                        else:
+                            objects = []
+                            for source in sources:
+                                objects.append(os.path.join(where, os.path.basename(source) + '.o'))
+                                p = subprocess.run([compiler, *flags, '-c', '-o', objects[-1], source],
+                                                   capture_output=True, timeout=WAIT)
+                                self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+                                sections = subprocess.run(['objdump', '-h', objects[-1]], capture_output=True,
+                                                          timeout=WAIT, check=True).stdout
+                                self.assertNotIn(b'.init_array', sections, source)
+                                self.assertNotIn(b'.ctors', sections, source)
+                                table = subprocess.run(['objdump', '-t', objects[-1]], capture_output=True,
+                                                       timeout=WAIT, check=True).stdout.decode()
+                                for line in table.splitlines():
+                                    # The records, tables and index: read-only once loaded.
+                                    if re.search(r'coutify_files(2s\d|7apFiles|5paths|7aiSlots)', line) \
+                                            and '*UND*' not in line:
+                                        self.assertRegex(line, r'\.(rodata|data\.rel\.ro)', line)
+                        for path in objects:
+                            symbols = subprocess.run(['nm', '-a', path], capture_output=True, timeout=WAIT,
+                                                     check=True).stdout
+                            self.assertNotIn(b'_GLOBAL__sub_I', symbols, path)
+                        exe = os.path.join(where, 'early')
+                        p = subprocess.run([compiler, *flags, '-I', os.path.dirname(out), '-o', exe,
+                                            os.path.join(tmp, 'early.cpp'), *objects, '-Wl,-rpath,' + where],
+                                           capture_output=True, timeout=WAIT)
+                        self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+                        self.assertEqual(subprocess.run([exe], timeout=WAIT).returncode, 0,
+                                         "a user's static initialiser cannot read a file")
 
 
 class Folder(unittest.TestCase):

@@ -326,13 +326,21 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         pFill->iCodec = -1;
         if (!pOut->fFailed && !pArgs->fLiterals)
             PutTemplate(pOut, SZ_INCBINS, FillFolder, pFill);
-    } else if (IsSlot(pName, cb, "INCBINS") || IsSlot(pName, cb, "FILE_LENGTHS")) {
+    } else if (IsSlot(pName, cb, "INCBINS") || IsSlot(pName, cb, "FILE_LENGTHS") || IsSlot(pName, cb, "FILE_BLOCKS")) {
         bool fIncbins = IsSlot(pName, cb, "INCBINS");
         char szEntry[PATH_LEN];
+        unsigned long long cbOffset = 0;
         for (int k = 0; k < pFill->cRecords; k++) {
             int iFile = pFill->aiRecords[k] / (CODECS + 1), iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
             unsigned long long cbFile = iCodec < 0 ? pFolder->acbRead[iFile] : pFolder->aVariants[iFile][iCodec].cbSize;
-            if (fIncbins) {
+            if (IsSlot(pName, cb, "FILE_BLOCKS")) {
+                PutSz(pOut, "\n    s");
+                PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
+                PutSz(pOut, "d + ");
+                PutNumber(pOut, cbOffset);
+                PutSz(pOut, ",");
+                cbOffset += cbFile + 1;
+            } else if (fIncbins) {
                 // Exactly the bytes that were hashed: a file that shrank since fails to assemble.
                 PutSz(pOut, k > 0 ? "\n        \"" : "        \"");
                 if (cbFile > 0 && iCodec < 0) {

@@ -436,7 +436,11 @@ __asm__(".section .rdata,\"dr\"\n.globl @SYMBOL@\n@SYMBOL@:\n"
 #else
         ".text\n");
 #endif
-// Each file's bytes as one block: its record's data is the block, these the lengths.
+// Each file's bytes as one block: its record's blocks and their lengths.
+// The blocks are an array of their own, since a record that pointed at its
+// own data would be made at run time under GCC.
+static const char *const s@SOURCE@b[] = {@FILE_BLOCKS@
+};
 static const unsigned long s@SOURCE@l[] = {@FILE_LENGTHS@
 };)";
 
@@ -455,7 +459,7 @@ static const unsigned long @DATA@l[] = { sizeof @DATA@0 - 1, 0 };
 
 // A file's record, of bytes that the assembler reads.
 const char SZ_RECORD[] = R"(
-    { @PATH@, s@SOURCE@d + @OFFSET@, @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, &s@SOURCE@[@K@].data,
+    { @PATH@, s@SOURCE@d + @OFFSET@, @SIZE@UL, "@MIME@", "\"@ETAG@\"", @GZIP@, @BROTLI@, s@SOURCE@b + @K@,
       s@SOURCE@l + @K2@, "@TYPE@", "@CACHE@" },)";
 
 // A file's record, of bytes in literals.
