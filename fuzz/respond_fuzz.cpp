@@ -1,16 +1,20 @@
-// libFuzzer target for Respond: any target and headers give what a plain
-// model of the rules gives: 400 for a bad escape, a NUL, a backslash or a
-// path above the top; else the file of the cleaned path or its variant (200
-// or 304), its folder's index page, a 301 for a folder, or a 404. The input
-// is the target, the Accept-Encoding and the If-None-Match, split at NULs;
-// a part that is missing is a header that is missing.
+// libFuzzer target for Respond, the runtime's own, over a hand-made folder:
+// any target and headers give what a plain model of the rules gives: 400
+// for a bad escape, a NUL, a backslash or a path above the top; else the
+// file of the cleaned path or its variant (200 or 304), its folder's index
+// page, a 301 for a folder, or a 404. The input is the target, the
+// Accept-Encoding and the If-None-Match, split at NULs; a part that is
+// missing is a header that is missing.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "web.coutify.h"
+#include "runtime/find.h"
+#include "runtime/respond.h"
+
+namespace rt = coutify::vX_Y;
 
 namespace {
 
@@ -68,6 +72,72 @@ int Model(const std::string &sTarget, std::string *psLookup, bool *pfFolder)
     return 0;
 }
 
+// The folder: files sorted by path, some with variants, under folders of their own.
+const unsigned long LENGTHS[] = { 1, 0 };
+const char *const BLOCKS[] = { "x" };
+const rt::File VARIANTS[] = {
+    { "a.txt.gz", "x", 1, "text/plain", "\"g1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/plain", "no-cache" },
+    { "a.txt.br", "x", 1, "text/plain", "\"b1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/plain", "no-cache" },
+    { "b/d/e.css.gz", "x", 1, "text/css", "\"g2\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/css", "no-cache" },
+};
+const rt::File FILES[] = {
+    { "404.html", "x", 1, "text/html", "\"e4\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
+    { "a.txt", "x", 1, "text/plain", "\"a1\"", &VARIANTS[0], &VARIANTS[1], BLOCKS, LENGTHS, "text/plain", "no-cache" },
+    { "b/c.html", "x", 1, "text/html", "\"c1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
+    { "b/d/e.css", "x", 1, "text/css", "\"e1\"", &VARIANTS[2], nullptr, BLOCKS, LENGTHS, "text/css", "no-cache" },
+    { "b/index.html", "x", 1, "text/html", "\"i2\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
+    { "docs/index.html", "x", 1, "text/html", "\"d1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
+    { "img/x.png", "x", 1, "image/png", "\"p1\"", nullptr, nullptr, BLOCKS, LENGTHS, "image/png", "no-cache" },
+    { "index.html", "x", 1, "text/html", "\"i1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
+    { "sp ace.txt", "x", 1, "text/plain", "\"s1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/plain", "no-cache" },
+    { "\xc3\xbc.html", "x", 1, "text/html", "\"u1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
+};
+const int C_FILES = sizeof FILES / sizeof FILES[0];
+const rt::File *const AP_FILES[] = { &FILES[0], &FILES[1], &FILES[2], &FILES[3], &FILES[4], &FILES[5], &FILES[6],
+                                     &FILES[7], &FILES[8], &FILES[9] };
+const unsigned long CB_FILES = C_FILES;
+const char *const FOLDERS[] = { "b", "b/d", "docs", "img" };
+const char *const LOCATIONS[] = { "/b/", "/b/d/", "/docs/", "/img/" };
+
+// Its index, as coutify-page makes one: its paths side by side, a table of 32 slots.
+struct Made {
+    char achPaths[256];
+    unsigned int aiStarts[C_FILES];
+    unsigned short acbPaths[C_FILES];
+    unsigned short aiSlots[32];
+    rt::Index index;
+};
+
+const Made &Folder()
+{
+    static Made made;
+    static bool fMade = false;
+    for (unsigned int i = 0, iAt = 0; !fMade && i < C_FILES; i++) {
+        std::size_t cb = std::strlen(FILES[i].path);
+        std::memcpy(made.achPaths + iAt, FILES[i].path, cb + 1);
+        made.aiStarts[i] = iAt;
+        made.acbPaths[i] = static_cast<unsigned short>(cb);
+        iAt += static_cast<unsigned int>(cb + 1);
+        unsigned int iSlot = rt::PathHash(99, FILES[i].path, cb) >> (32 - 5);
+        while (made.aiSlots[iSlot] != 0)
+            iSlot = (iSlot + 1) & 31;
+        made.aiSlots[iSlot] = static_cast<unsigned short>(i + 1);
+    }
+    if (!fMade) {
+        rt::Index index = { AP_FILES, made.achPaths, made.aiStarts, made.acbPaths, made.aiSlots, 99, 2, 5 };
+        made.index = index;
+        fMade = true;
+    }
+    return made;
+}
+
+const rt::File *Find(const char *path, std::size_t length)
+{
+    return rt::Find(Folder().index, path, length);
+}
+
+const rt::Site SITE = { AP_FILES, &CB_FILES, FOLDERS, LOCATIONS, 4, Find };
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
@@ -84,14 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     }
     const char *szAccept = asParts.size() > 1 ? asParts[1].c_str() : nullptr;
     const char *szMatch = asParts.size() > 2 ? asParts[2].c_str() : nullptr;
-    coutify::Response r = site::web::Respond(asParts[0].c_str(), szAccept, szMatch);
+    rt::Response r = rt::Respond(SITE, asParts[0].c_str(), szAccept, szMatch);
 
     std::string sLookup;
     bool fFolder = false;
     int iWant = Model(asParts[0], &sLookup, &fFolder);
-    const coutify::File *pFile = iWant == 400 ? nullptr : site::web::Find(sLookup.c_str());
-    bool fIsFolder = !fFolder && !sLookup.empty() && pFile == nullptr
-                     && site::web::Folder(sLookup.c_str()).size() > 0;
+    const rt::File *pFile = iWant == 400 ? nullptr : rt::Find(Folder().index, sLookup.c_str());
+    const rt::File *const *pBegin = nullptr;
+    const rt::File *const *pEnd = nullptr;
+    rt::Bounds(SITE, sLookup.c_str(), &pBegin, &pEnd);
+    bool fIsFolder = !fFolder && !sLookup.empty() && pFile == nullptr && pEnd > pBegin;
     if (iWant == 400) {
         if (r.status != 400 || r.body != nullptr)
             abort();
@@ -107,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     } else if (fIsFolder) {
         if (r.status != 301 || std::strcmp(r.headers[0].name, "Location") != 0)
             abort();
-    } else if (r.status != 404 || (r.body != nullptr && r.body != site::web::Find("404.html"))) {
+    } else if (r.status != 404 || (r.body != nullptr && r.body != &FILES[0])) {
         abort();
     }
     for (int i = 0; r.headers[i].name != nullptr; i++)

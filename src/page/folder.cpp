@@ -98,7 +98,7 @@ static unsigned long long BesideInputs(const Args *pArgs, const Folder *pFolder,
 {
     unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
     for (const char *sz : { SZ_FOLDER_HEADER, SZ_FOLDER_INDEX, SZ_FOLDER_RESPOND, SZ_FILE_TYPE, SZ_FILE_LIST, SZ_PRINTER,
-                            SZ_MADE_BY, pArgs->szFunction, pArgs->szMacro != nullptr ? pArgs->szMacro : "",
+                            SZ_FIND, SZ_RESPOND, SZ_MADE_BY, pArgs->szFunction, pArgs->szMacro != nullptr ? pArgs->szMacro : "",
                             pArgs->szInclude != nullptr ? pArgs->szInclude : "", pArgs->szPage, szRealFolder,
                             pArgs->szDepfile != nullptr ? pArgs->szDepfile : "", pArgs->szStamp != nullptr ? pArgs->szStamp : "" })
         // cppcheck-suppress useStlAlgorithm
@@ -439,14 +439,6 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         PutSz(pOut, IsImmutable(pArgs, pFolder, pFill->iFile) ? "public, max-age=31536000, immutable" : "no-cache");
     } else if (IsSlot(pName, cb, "FOLDERS") || IsSlot(pName, cb, "LOCATIONS")) {
         PutFolders(pOut, pFolder, IsSlot(pName, cb, "LOCATIONS"));
-    } else if (IsSlot(pName, cb, "MAX_PATH")) {
-        // The longest path a request looks up: a file's, or a folder's index page.
-        size_t cbMax = strlen("index.html");
-        for (int i = 0; i < pFolder->cFiles; i++)
-            cbMax = strlen(pFolder->aFiles[i].szPath) > cbMax ? strlen(pFolder->aFiles[i].szPath) : cbMax;
-        for (int i = 1; i < pFolder->cFolders; i++)
-            cbMax = strlen(pFolder->apszFolder[i]) + 11 > cbMax ? strlen(pFolder->apszFolder[i]) + 11 : cbMax;
-        PutNumber(pOut, cbMax);
     }
 }
 

@@ -124,11 +124,23 @@ void FillCut(Output *pOut, const char *pName, int cb, void *pv);
 // failed where the input fails.
 bool PutBytesSlot(Output *pOut, Bytes *pBytes, const char *pName, int cb);
 
-// templates.cpp: the files that coutify-page writes, as templates.
-extern const char SZ_MADE_BY[];      // the start of every file it writes
+// The files that coutify-page writes: the runtime that they carry, from
+// src/runtime, and the skeletons they are filled from, from src/skeletons,
+// both embedded at build time; a slot @NAME@ is filled as the file is
+// written, and a line that holds only a slot that is empty is left out.
+// Every kind of file has these: @MADE_BY@ starts it, @FUNCTION@ is
+// FUNCTION or NAMESPACE, @OPEN@ and @CLOSE@ open and close its namespaces,
+// @NAME@ is FUNCTION's last name, @EXPORT@ the export macro and a space, or
+// nothing, @INCLUDE@ the #include of the file that defines it, @GUARD@ a
+// header's guard, and @V@ the version that the names of what every page and
+// folder share carry, so that headers of two versions can meet.
+extern const char SZ_MADE_BY[];      // the start of every file it writes (template.cpp)
+extern const char SZ_STATEMENTS[];   // the first line of coutify's statements (template.cpp)
 extern const char SZ_PRINTER[];
 extern const char SZ_FILE_TYPE[];
 extern const char SZ_FILE_LIST[];
+extern const char SZ_FIND[];
+extern const char SZ_RESPOND[];
 extern const char SZ_HEADER[];
 extern const char SZ_SOURCE[];
 extern const char SZ_CUT[];
@@ -143,7 +155,6 @@ extern const char SZ_INCBINS[];
 extern const char SZ_LITERAL[];
 extern const char SZ_STAMP[];
 extern const char SZ_FOLDER_RESPOND[];
-extern const char SZ_STATEMENTS[];
 extern const char SZ_VALUES[];
 extern const char SZ_HOLES_HEADER[];
 extern const char SZ_MISSING[];
@@ -240,8 +251,6 @@ struct Slots {
     int cBits;                       // the table has 1 << cBits slots
     unsigned int iSeed;
 };
-// A hash of the cb bytes at p, four at a time, as the index's Hash.
-unsigned int PathHash(unsigned int iSeed, const char *p, size_t cb);
 // Fills pSlots with the files of pFolder, with a seed that keeps the chains short.
 void MakeSlots(const Folder *pFolder, Slots *pSlots);
 

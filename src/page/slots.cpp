@@ -1,31 +1,13 @@
-// The hash table of a folder's paths in its index. Find hashes a path the
-// same way, takes the slot of the hash's top bits and looks on from there to
+// The hash table of a folder's paths in its index. Find hashes a path with
+// the runtime's PathHash, as this does, takes the slot of the hash's top bits and looks on from there to
 // an empty slot, so a table at most half full keeps every search short; of a
 // few seeds, the one with the shortest searches is kept.
-#include <cstdint>
 #include <cstring>
-#include "page.h"
 
-unsigned int PathHash(unsigned int iSeed, const char *p, size_t cb)
-{
-    const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
-    uint32_t iHash = cb & 0xFFFFFFFFU;  // as the index's: its low 32 bits
-    iHash ^= iSeed;
-    size_t i = 0;
-    for (; i + 4 <= cb; i += 4) {
-        iHash ^= static_cast<uint32_t>(pb[i]) | (static_cast<uint32_t>(pb[i + 1]) << 8)
-                 | (static_cast<uint32_t>(pb[i + 2]) << 16) | (static_cast<uint32_t>(pb[i + 3]) << 24);
-        iHash *= 0x9E3779B1U;
-        iHash = (iHash << 15) | (iHash >> 17);
-    }
-    for (; i < cb; i++) {
-        iHash ^= pb[i];
-        iHash *= 0x9E3779B1U;
-    }
-    iHash ^= iHash >> 16;
-    iHash *= 0x85EBCA6BU;
-    return iHash ^ (iHash >> 13);
-}
+#include "page.h"
+#include "runtime/find.h"
+
+using coutify::vX_Y::PathHash;
 
 // Fills pSlots with the files under iSeed; returns the slots that all searches for them look at.
 static long long Fill(const Folder *pFolder, Slots *pSlots, unsigned int iSeed)

@@ -5,6 +5,12 @@
 #include "../statement.h"
 #include "page.h"
 
+// The first line of every file it writes: a file that begins otherwise is not its own.
+const char SZ_MADE_BY[] = "// Made by coutify-page: ";
+
+// The first line of coutify's statements.
+const char SZ_STATEMENTS[] = "@MADE_BY@statements that print a page, for a function body.\r\n";
+
 bool IsSlot(const char *pName, int cb, const char *sz)
 {
     return strlen(sz) == static_cast<size_t>(cb) && memcmp(pName, sz, static_cast<size_t>(cb)) == 0;
@@ -87,6 +93,10 @@ bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int c
         PutTemplate(pOut, SZ_FILE_TYPE, FillNaming, const_cast<Naming *>(pNaming));
     } else if (IsSlot(pName, cb, "FILE_LIST")) {
         PutTemplate(pOut, SZ_FILE_LIST, FillNaming, const_cast<Naming *>(pNaming));
+    } else if (IsSlot(pName, cb, "FIND")) {
+        PutTemplate(pOut, SZ_FIND, FillNaming, const_cast<Naming *>(pNaming));
+    } else if (IsSlot(pName, cb, "RESPOND")) {
+        PutTemplate(pOut, SZ_RESPOND, FillNaming, const_cast<Naming *>(pNaming));
     } else {
         return false;
     }

@@ -1,0 +1,85 @@
+// A folder's lookup of a file by its path, over the tables of its index.
+// A folder's index carries this file from its guard on, X_Y made the
+// version, then its tables and the two calls that use them.
+#include <cstddef>
+#include <cstring>
+
+#include "file.h"
+
+#ifndef COUTIFY_FIND_X_Y_H
+#define COUTIFY_FIND_X_Y_H
+namespace coutify {
+namespace vX_Y {
+// A folder's files, sorted by path, with their paths side by side and a
+// hash table of them, which coutify-page made so that no chain is long.
+struct Index {
+    const File *const *apFiles;
+    const void *pPaths;              // the paths, each with its NUL
+    const unsigned int *aiStarts;    // where each starts in them
+    const unsigned short *acbPaths;  // and its length
+    const void *pSlots;              // each 0, or the index of a file and 1
+    unsigned int iSeed;
+    unsigned short cbSlot;           // 1, 2 or 4 bytes a slot
+    unsigned short cSlotBits;        // the table has 2 to the cSlotBits slots
+};
+
+// A hash of the cb bytes at p, four at a time; coutify-page makes the table with the same.
+inline unsigned int PathHash(unsigned int iSeed, const char *p, ::std::size_t cb)
+{
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
+    unsigned int iHash = cb & 0xFFFFFFFFU;  // its low 32 bits, in any width of size_t
+    iHash ^= iSeed;
+    ::std::size_t i = 0;
+    for (; i + 4 <= cb; i += 4) {
+        iHash ^= static_cast<unsigned int>(pb[i]) | (static_cast<unsigned int>(pb[i + 1]) << 8)
+                 | (static_cast<unsigned int>(pb[i + 2]) << 16) | (static_cast<unsigned int>(pb[i + 3]) << 24);
+        iHash = (iHash * 0x9E3779B1U) & 0xFFFFFFFFU;
+        iHash = ((iHash << 15) | (iHash >> 17)) & 0xFFFFFFFFU;
+    }
+    for (; i < cb; i++) {
+        iHash ^= pb[i];
+        iHash = (iHash * 0x9E3779B1U) & 0xFFFFFFFFU;
+    }
+    iHash ^= iHash >> 16;
+    iHash = (iHash * 0x85EBCA6BU) & 0xFFFFFFFFU;
+    return iHash ^ (iHash >> 13);
+}
+
+// The file of the index at the path of length bytes, which may start with
+// '/', or null when there is none.
+inline const File *Find(const Index &index, const char *path, ::std::size_t length)
+{
+    if (length > 0 && path[0] == '/') {
+        path++;
+        length--;
+    }
+    if (length == 0 || length > 65535)
+        return 0;
+    // The slot of the hash's top bits, then the next ones, up to an empty one.
+    const ::std::size_t MASK = (static_cast< ::std::size_t>(1) << index.cSlotBits) - 1;
+    for (::std::size_t i = PathHash(index.iSeed, path, length) >> (32 - index.cSlotBits);; i = (i + 1) & MASK) {
+        ::std::size_t iFile = index.cbSlot == 1 ? static_cast<const unsigned char *>(index.pSlots)[i]
+                            : index.cbSlot == 2 ? static_cast<const unsigned short *>(index.pSlots)[i]
+                            : static_cast<const unsigned int *>(index.pSlots)[i];
+        if (iFile == 0)
+            return 0;
+        iFile--;
+        const char *pPath = static_cast<const char *>(index.pPaths) + index.aiStarts[iFile];
+        if (index.acbPaths[iFile] == length && ::std::memcmp(pPath, path, length) == 0)
+            return index.apFiles[iFile];
+    }
+}
+
+// The same for a path that ends with a NUL, or is null.
+inline const File *Find(const Index &index, const char *path)
+{
+    ::std::size_t length = 0;
+    if (!path)
+        return 0;
+    while (path[length] != '\0')
+        length++;
+    return Find(index, path, length);
+}
+}  // namespace vX_Y
+}  // namespace coutify
+#endif

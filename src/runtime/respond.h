@@ -1,0 +1,346 @@
+// A folder's answer to a request: the path made clean from the target,
+// then the file, its index page or its folder, the representation that the
+// client accepts, and 304 where it has it already; and the files under a
+// folder. A folder's respond source carries this file from its guard on,
+// X_Y made the version, then its folders and the two calls that use them.
+#include <cstddef>
+
+#include "file.h"
+
+#ifndef COUTIFY_RESPOND_X_Y_H
+#define COUTIFY_RESPOND_X_Y_H
+namespace coutify {
+namespace vX_Y {
+// A folder as its answers see it: its files and its folders, each sorted by
+// path, where a request for a folder without its '/' is sent, and its lookup.
+struct Site {
+    const File *const *apFiles;
+    const unsigned long *pcFiles;
+    const char *const *aszFolders;
+    const char *const *aszLocations;  // a folder's URL with a '/', percent-encoded
+    ::std::size_t cFolders;
+    const File *(*pfnFind)(const char *path, ::std::size_t length);
+};
+
+// The longest path a request can find; coutify-page takes no longer one.
+static const ::std::size_t RESPOND_PATH_MAX = 4095;
+
+// The value of the hex digit ch, or -1.
+inline int Hex(char ch)
+{
+    return ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+}
+
+// The byte of the target that ends before i, decoded, and how many bytes of the target it takes.
+inline char ByteBefore(const char *target, ::std::size_t i, ::std::size_t *pcb)
+{
+    if (i >= 3 && target[i - 3] == '%') {
+        *pcb = 3;
+        return static_cast<char>(Hex(target[i - 2]) * 16 + Hex(target[i - 1]));
+    }
+    *pcb = 1;
+    return target[i - 1];
+}
+
+// Cleans the cb bytes of target, from the right: a segment is dropped for
+// each ".." after it, and ".", empty segments and what climbs above the top
+// go. Writes what stays into achPath, of cbMax bytes, from its end, where
+// achPath is not null and it fits; returns its length, and sets *pfFolder
+// for a path that ends in a folder and *pfAbove for one that climbs above the top.
+inline ::std::size_t Clean(const char *target, ::std::size_t cb, char *achPath, ::std::size_t cbMax, bool *pfFolder,
+                           bool *pfAbove)
+{
+    ::std::size_t i = cb, cbKept = 0, cUp = 0;
+    bool fLast = true;
+    *pfFolder = false;
+    while (i > 0) {
+        ::std::size_t iEnd = i, cbSegment = 0, cbByte = 1, cDots = 0;
+        while (i > 0) {
+            char ch = ByteBefore(target, i, &cbByte);
+            if (ch == '/')
+                break;
+            cDots += ch == '.' ? 1 : 0;
+            cbSegment++;
+            i -= cbByte;
+        }
+        ::std::size_t iStart = i;
+        if (i > 0)
+            i -= cbByte;
+        bool fDot = cbSegment == 1 && cDots == 1, fUp = cbSegment == 2 && cDots == 2;
+        if (cbSegment == 0 || fDot || fUp) {
+            // A last '/', "." or ".." leaves a folder.
+            *pfFolder = *pfFolder || fLast;
+            cUp += fUp ? 1 : 0;
+            continue;
+        }
+        fLast = false;
+        if (cUp > 0) {
+            cUp--;
+            continue;
+        }
+        if (achPath != 0 && cbKept + cbSegment + (cbKept > 0 ? 1 : 0) <= cbMax) {
+            ::std::size_t iOut = cbMax - cbKept;
+            if (cbKept > 0)
+                achPath[--iOut] = '/';
+            for (::std::size_t j = iEnd; j > iStart;) {
+                ::std::size_t cbStep;
+                achPath[--iOut] = ByteBefore(target, j, &cbStep);
+                j -= cbStep;
+            }
+        }
+        cbKept += cbSegment + (cbKept > 0 ? 1 : 0);
+    }
+    *pfAbove = cUp > 0;
+    return cbKept;
+}
+
+// True when the cb bytes at p and the string sz are the same, ASCII case aside.
+inline bool SameToken(const char *p, ::std::size_t cb, const char *sz)
+{
+    ::std::size_t i = 0;
+    for (; i < cb && sz[i] != '\0'; i++) {
+        char a = p[i] >= 'A' && p[i] <= 'Z' ? static_cast<char>(p[i] + ('a' - 'A')) : p[i];
+        if (a != sz[i])
+            return false;
+    }
+    return i == cb && sz[i] == '\0';
+}
+
+// The weight, in thousandths, that acceptEncoding gives the coding sz: its
+// own, else that of "*", else -1 where it names neither.
+inline int Weight(const char *acceptEncoding, const char *sz)
+{
+    int iOwn = -1, iAny = -1;
+    for (const char *p = acceptEncoding; *p != '\0';) {
+        while (*p == ' ' || *p == '\t' || *p == ',')
+            p++;
+        const char *pName = p;
+        while (*p != '\0' && *p != ',' && *p != ';' && *p != ' ' && *p != '\t')
+            p++;
+        ::std::size_t cbName = static_cast< ::std::size_t>(p - pName);
+        int iWeight = 1000;
+        while (*p == ' ' || *p == '\t')
+            p++;
+        while (*p == ';') {
+            p++;
+            while (*p == ' ' || *p == '\t')
+                p++;
+            if ((*p == 'q' || *p == 'Q') && p[1] == '=') {
+                // A qvalue: 0 or 1, then a '.' and at most three digits.
+                p += 2;
+                iWeight = *p == '0' || *p == '1' ? (*p++ - '0') * 1000 : -1;
+                if (iWeight >= 0 && *p == '.') {
+                    int iScale = 100, cDigits = 0;
+                    for (p++; *p >= '0' && *p <= '9'; p++, cDigits++, iScale /= 10)
+                        iWeight += iScale * (*p - '0');
+                    iWeight = cDigits > 3 || iWeight > 1000 ? -1 : iWeight;
+                }
+            }
+            while (*p != '\0' && *p != ',' && *p != ';')
+                p++;
+        }
+        while (*p != '\0' && *p != ',')
+            p++;
+        if (iWeight < 0 || cbName == 0)
+            continue;  // a weight that is no qvalue: the element counts for nothing
+        if (SameToken(pName, cbName, sz))
+            iOwn = iWeight;
+        else if (cbName == 1 && *pName == '*')
+            iAny = iWeight;
+    }
+    return iOwn >= 0 ? iOwn : iAny;
+}
+
+// True when ifNoneMatch, a list of entity tags or "*", holds etag, weak tags matching too.
+inline bool Matches(const char *ifNoneMatch, const char *etag)
+{
+    for (const char *p = ifNoneMatch; *p != '\0';) {
+        while (*p == ' ' || *p == '\t' || *p == ',')
+            p++;
+        if (*p == '*')
+            return true;
+        if (p[0] == 'W' && p[1] == '/')
+            p += 2;
+        const char *pTag = p;
+        if (*p == '"')
+            for (p++; *p != '\0' && *p != '"'; p++) {
+            }
+        if (*p == '"')
+            p++;
+        ::std::size_t cbTag = static_cast< ::std::size_t>(p - pTag), i = 0;
+        while (i < cbTag && etag[i] == pTag[i])
+            i++;
+        if (cbTag > 2 && i == cbTag && etag[i] == '\0')
+            return true;
+        while (*p != '\0' && *p != ',')
+            p++;
+    }
+    return false;
+}
+
+// Sets the response to the file f, or the variant of it that the client takes.
+inline void Serve(Response *pResponse, const File *f, const char *acceptEncoding, const char *ifNoneMatch)
+{
+    // With no Accept-Encoding, the file as it is; else the best weight wins, br first, then gzip, then the file.
+    const File *pSent = f;
+    const char *szEncoding = 0;
+    if (acceptEncoding != 0) {
+        int iBr = f->brotli != 0 ? Weight(acceptEncoding, "br") : -1;
+        int iGzip = f->gzip != 0 ? Weight(acceptEncoding, "gzip") : -1;
+        int iIdentity = Weight(acceptEncoding, "identity");
+        int iBest = iIdentity < 0 ? 1 : iIdentity;
+        if (iGzip > 0 && iGzip >= iBest) {
+            pSent = f->gzip;
+            szEncoding = "gzip";
+            iBest = iGzip;
+        }
+        if (iBr > 0 && iBr >= iBest) {
+            pSent = f->brotli;
+            szEncoding = "br";
+        }
+    }
+    bool fSame = ifNoneMatch != 0 && Matches(ifNoneMatch, pSent->etag);
+    int i = 0;
+    pResponse->status = fSame ? 304 : 200;
+    if (!fSame) {
+        pResponse->headers[i].name = "Content-Type";
+        pResponse->headers[i++].value = f->type;
+    }
+    if (!fSame && szEncoding != 0) {
+        pResponse->headers[i].name = "Content-Encoding";
+        pResponse->headers[i++].value = szEncoding;
+    }
+    pResponse->headers[i].name = "ETag";
+    pResponse->headers[i++].value = pSent->etag;
+    if (f->gzip != 0 || f->brotli != 0) {
+        pResponse->headers[i].name = "Vary";
+        pResponse->headers[i++].value = "Accept-Encoding";
+    }
+    pResponse->headers[i].name = "Cache-Control";
+    pResponse->headers[i++].value = f->cache;
+    pResponse->headers[i].name = 0;
+    pResponse->body = fSame ? 0 : pSent;
+}
+
+// The order of the path sz against the cb bytes at p and chLast: -1 before, 0 the same, 1 after.
+inline int Order(const char *sz, const char *p, ::std::size_t cb, char chLast)
+{
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(sz);
+    ::std::size_t i = 0;
+    while (i < cb && pb[i] == static_cast<unsigned char>(p[i]))
+        i++;
+    return i < cb ? (pb[i] < static_cast<unsigned char>(p[i]) ? -1 : 1)
+         : chLast == '\0' ? (pb[i] == '\0' ? 0 : 1)
+         : pb[i] < static_cast<unsigned char>(chLast) ? -1 : 1;
+}
+
+// The first index of the cTable sorted paths of the files at apFiles, or
+// of the strings at aszPaths where apFiles is null, whose path is not
+// below the cb bytes at p and chLast.
+inline ::std::size_t LowerBound(const File *const *apFiles, const char *const *aszPaths, ::std::size_t cTable,
+                                const char *p, ::std::size_t cb, char chLast)
+{
+    ::std::size_t iLow = 0, iHigh = cTable;
+    while (iLow < iHigh) {
+        ::std::size_t iMid = iLow + (iHigh - iLow) / 2;
+        if (Order(apFiles != 0 ? apFiles[iMid]->path : aszPaths[iMid], p, cb, chLast) < 0)
+            iLow = iMid + 1;
+        else
+            iHigh = iMid;
+    }
+    return iLow;
+}
+
+// Sets *ppBegin and *ppEnd to the files of the site under the folder at path.
+inline void Bounds(const Site &site, const char *path, const File *const **ppBegin, const File *const **ppEnd)
+{
+    ::std::size_t cb = 0, cFiles = *site.pcFiles;
+    if (path != 0 && path[0] == '/')
+        path++;
+    while (path != 0 && path[cb] != '\0')
+        cb++;
+    while (cb > 0 && path[cb - 1] == '/')
+        cb--;
+    *ppBegin = site.apFiles + (cb == 0 ? 0 : LowerBound(site.apFiles, 0, cFiles, path, cb, '/'));
+    *ppEnd = site.apFiles + (cb == 0 ? cFiles : LowerBound(site.apFiles, 0, cFiles, path, cb, '/' + 1));
+}
+
+// What to send for a GET of target, the request-target as received
+// ("/docs/?q=1"), with the values of the request's Accept-Encoding and
+// If-None-Match headers, or null where it has none.
+inline Response Respond(const Site &site, const char *target, const char *acceptEncoding, const char *ifNoneMatch)
+{
+    Response response;
+    response.status = 400;
+    response.headers[0].name = 0;
+    response.body = 0;
+    // The path: up to the query or fragment; every escape of two hex digits, none of a NUL or '\'.
+    ::std::size_t cb = 0;
+    while (target != 0 && target[cb] != '\0' && target[cb] != '?' && target[cb] != '#')
+        cb++;
+    if (cb == 0 || target[0] != '/')
+        return response;
+    for (::std::size_t i = 0; i < cb; i++) {
+        if (target[i] == '\\')
+            return response;
+        if (target[i] == '%') {
+            if (i + 2 >= cb || Hex(target[i + 1]) < 0 || Hex(target[i + 2]) < 0)
+                return response;
+            int iByte = Hex(target[i + 1]) * 16 + Hex(target[i + 2]);
+            if (iByte == 0 || iByte == '\\')
+                return response;
+            i += 2;
+        }
+    }
+    bool fFolder, fAbove;
+    ::std::size_t cbPath = Clean(target, cb, 0, RESPOND_PATH_MAX, &fFolder, &fAbove);
+    if (fAbove)
+        return response;
+    const File *f = 0;
+    char achPath[RESPOND_PATH_MAX + 1];
+    const char *path = achPath + RESPOND_PATH_MAX - cbPath;
+    // Found, the path is one of the folder's, as is the folder's index page.
+    if (cbPath + (!fFolder ? 0 : cbPath > 0 ? 11 : 10) <= RESPOND_PATH_MAX) {
+        (void)Clean(target, cb, achPath, RESPOND_PATH_MAX, &fFolder, &fAbove);
+        if (fFolder) {
+            // The folder's index page: its path, a '/' and index.html.
+            char achIndex[RESPOND_PATH_MAX + 1];
+            ::std::size_t i = 0;
+            for (; i < cbPath; i++)
+                achIndex[i] = path[i];
+            const char *szIndex = cbPath > 0 ? "/index.html" : "index.html";
+            for (::std::size_t j = 0; szIndex[j] != '\0'; j++)
+                achIndex[i++] = szIndex[j];
+            f = site.pfnFind(achIndex, i);
+        } else {
+            f = site.pfnFind(path, cbPath);
+            ::std::size_t iFolder = LowerBound(0, site.aszFolders, site.cFolders, path, cbPath, '\0');
+            if (f == 0 && iFolder < site.cFolders && Order(site.aszFolders[iFolder], path, cbPath, '\0') == 0) {
+                response.status = 301;
+                response.headers[0].name = "Location";
+                response.headers[0].value = site.aszLocations[iFolder];
+                response.headers[1].name = 0;
+                return response;
+            }
+        }
+    }
+    if (f != 0) {
+        Serve(&response, f, acceptEncoding, ifNoneMatch);
+        return response;
+    }
+    // No such file: the folder's 404.html, where it has one, never revalidated.
+    response.status = 404;
+    response.body = site.pfnFind("404.html", 8);
+    int i = 0;
+    if (response.body != 0) {
+        response.headers[i].name = "Content-Type";
+        response.headers[i++].value = response.body->type;
+    }
+    response.headers[i].name = "Cache-Control";
+    response.headers[i++].value = "no-cache";
+    response.headers[i].name = 0;
+    return response;
+}
+}  // namespace vX_Y
+}  // namespace coutify
+#endif
