@@ -686,23 +686,28 @@ function(_coutify_folder out_made)
   endif()
   if(NOT made_from)
     set_property(DIRECTORY PROPERTY "COUTIFY_FOLDER_${name}" "${key}")
+    # The step runs on every build, as its output is symbolic, and looks at
+    # the files themselves: their sizes, times and inodes, and where any
+    # differs from what its stamp says, their bytes. An output of the same
+    # bytes keeps its time, so that Ninja (restat) and Make compile nothing.
     add_custom_command(
-      OUTPUT "${prefix}.stamp"
-      BYPRODUCTS "${header}" ${outputs}
-      COMMAND ${page_tool} folder ${export} ${excludes} ${serving} ${form} -n ${sources} -d "${prefix}.d" -s "${prefix}.stamp"
+      OUTPUT "${prefix}.check"
+      BYPRODUCTS "${header}" ${outputs} "${prefix}.stamp"
+      COMMAND ${page_tool} folder ${export} ${excludes} ${serving} ${form} -n ${sources} -s "${prefix}.stamp"
               "${function}" "${folder}" "${prefix}"
       DEPENDS "${page_tool_file}" ${generated}
-      DEPFILE "${prefix}.d"
-      COMMENT "coutify-page: the files of ${name}"
+      COMMENT "coutify-page: checking the files of ${name}"
       VERBATIM)
+    set_source_files_properties("${prefix}.check" PROPERTIES SYMBOLIC ON)
   endif()
+  set_source_files_properties("${prefix}.check" TARGET_DIRECTORY "${target}" PROPERTIES SYMBOLIC ON)
   set_source_files_properties(${outputs} TARGET_DIRECTORY "${target}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   if(compress)
     set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${prefix}.variants")
   endif()
-  target_sources("${target}" PRIVATE ${outputs} "${prefix}.stamp")
+  target_sources("${target}" PRIVATE ${outputs} "${prefix}.check")
   _coutify_add_header("${header}" "${export_dir}")
-  set(${out_made} "${prefix}.stamp" PARENT_SCOPE)
+  set(${out_made} "${prefix}.check" PARENT_SCOPE)
 endfunction()
 
 # Sets out_program to a coutify-page that can run at configure time (an

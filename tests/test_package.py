@@ -19,6 +19,7 @@ import time
 import unittest
 import zipfile
 
+from changes import copied_over, extracted_over, in_place, synced_over
 from compare import difference
 from files import COMPRESSIBLE, shrinks, folder_files, listing
 from model import printed
@@ -737,6 +738,11 @@ def installed_example(tmp, name):
     return d, dict(os.environ, PATH=os.path.join(prefix, 'bin') + os.pathsep + os.environ['PATH'])
 
 
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
 class Examples(unittest.TestCase):
     """The Make and Meson examples, each with an installed coutify on the
     PATH: built, run, and built again after an edit, an added and a removed
@@ -787,6 +793,18 @@ class Examples(unittest.TestCase):
                 self.assertIsNone(difference(build_and_run(), want()), 'after an added file')
                 shutil.rmtree(os.path.dirname(added))
                 self.assertIsNone(difference(build_and_run(), want()), 'after a removed file')
+                # Files put back with old times, which only their bytes tell apart.
+                same = os.path.join(d, 'web', 'css', 'site.css')
+                for what, change in [('a same-size edit in place, dated back', lambda: in_place(same, bytes(reversed(read(same))))),
+                                     ('copied over with cp -p', lambda: copied_over(same, b'an old copy\n')),
+                                     ('synced over as rsync -a does', lambda: synced_over(same, b'p { margin: 2em }\n')),
+                                     ('extracted over with tar x', lambda: extracted_over(same, b'p { margin: 3em }\n'))]:
+                    change()
+                    self.assertIsNone(difference(build_and_run(), want()), what)
+                # A build after them compiles nothing.
+                before = objects()
+                build_and_run()
+                self.assertEqual(objects(), before, 'a build that changed nothing')
             # A new coutify-page runs every step again (the folder's
             # stamp says so where its outputs keep their bytes).
             made = [os.path.join(r, f) for r, _, files in os.walk(d) for f in files

@@ -24,6 +24,7 @@ import unittest
 
 from compare import difference
 from files import binary_files, fnv64, folder_files, listing
+from changes import append, copied_over, extracted_over, in_place, older, synced_over
 from test_package import build_flags, sh
 from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
 
@@ -194,17 +195,13 @@ def build_again(build, *configure):
     return sh(CMAKE, '--build', build).stdout
 
 
-def older(path, data):
-    """Replaces the file at path by one of bytes data and a time of years ago, as mv, tar x and rsync -a do."""
-    with open(path + '.new', 'wb') as f:
-        f.write(data)
-    os.utime(path + '.new', (1e9, 1e9))
-    os.replace(path + '.new', path)
-
-
-def append(path, data):
-    with open(path, 'ab') as f:
-        f.write(data)
+def builds_nothing(test, build, what=''):
+    """A build after which nothing changed: the folder's step runs, and nothing is compiled or linked."""
+    before = objects(build)
+    said = build_again(build)
+    test.assertNotIn(b'Building CXX', said, what)
+    test.assertNotIn(b'Linking', said, what)
+    test.assertEqual(objects(build), before, what)
 
 
 def each_change_gives_new_bytes(test, top, build, expected):
@@ -218,6 +215,14 @@ def each_change_gives_new_bytes(test, top, build, expected):
         ('an edit', lambda: append(page, b'<p>more</p>\n'), (), ('*.draft',), ()),
         ('a same-size edit', lambda: older(os.path.join(web, 'same.txt'), b'TWELVE BYTES'), (), ('*.draft',), ()),
         ('replaced by an older file', lambda: older(os.path.join(web, 'css', 'site.css'), b'p { margin: 1em }\n'),
+         (), ('*.draft',), ()),
+        ('a same-size edit in place, dated back', lambda: in_place(os.path.join(web, 'same.txt'), b'twelve bytes'),
+         (), ('*.draft',), ()),
+        ('copied over with cp -p', lambda: copied_over(os.path.join(web, 'same.txt'), b'an old copy\n'),
+         (), ('*.draft',), ()),
+        ('synced over as rsync -a does', lambda: synced_over(os.path.join(web, 'css', 'site.css'), b'p { margin: 2em }\n'),
+         (), ('*.draft',), ()),
+        ('extracted over with tar x', lambda: extracted_over(os.path.join(web, 'css', 'site.css'), b'p { margin: 3em }\n'),
          (), ('*.draft',), ()),
         ('a rename', lambda: os.rename(os.path.join(web, 'css', 'site.css'), os.path.join(web, 'css', 'main.css')),
          (), ('*.draft',), ()),
@@ -255,7 +260,7 @@ def each_change_gives_new_bytes(test, top, build, expected):
             build_again(build, *configure)
             test.assertIsNone(difference(sh(app).stdout, listing(web, leave_out=leave_out, compress=compress)))
             variants_are_exact(test, app, web, leave_out, build)
-            test.assertNotIn(b'coutify-page: the files of', build_again(build))
+            builds_nothing(test, build, what)
 
 
 BOTH = ('gzip', 'br')
@@ -306,7 +311,7 @@ def every_name_is_tracked(test, top, build, expected):
     web = os.path.join(top, 'web')
     app = program(build, 'app')
     test.assertIsNone(difference(sh(app).stdout, listing(web)))
-    test.assertNotIn(b'coutify-page: the files of', build_again(build))
+    builds_nothing(test, build)
     time.sleep(0.01)
     for name in ODD_NAMES:
         append(os.path.join(web, name), b'edited\n')
@@ -320,7 +325,7 @@ def every_name_is_tracked(test, top, build, expected):
             os.remove(path)
         build_again(build)
         test.assertIsNone(difference(sh(app).stdout, listing(web)), what)
-        test.assertNotIn(b'coutify-page: the files of', build_again(build), what)
+        builds_nothing(test, build, what)
 
 
 def add_node_modules(top):
@@ -362,7 +367,7 @@ def a_new_coutify_page_remakes_every_step(test, top, build, expected):
 def no_step_on_a_noop_build(test, top, build, expected):
     """The folder is listed as it is, and a build after the first runs no step."""
     test.assertIsNone(difference(sh(program(build, 'app')).stdout, listing(os.path.join(top, 'web'))))
-    test.assertNotIn(b'coutify-page: the files of', build_again(build))
+    builds_nothing(test, build)
 
 
 def program(build, name):
