@@ -17,22 +17,20 @@
 #ifdef COUTIFY_BROTLI
 #include <brotli/encode.h>
 #endif
-// GCC's MinGW of the win32 thread model has no std::thread: Windows' own threads there.
-#if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
-#include <system_error>
-#include <thread>
-#define COUTIFY_THREADS
-#endif
-
 #include "page.h"
 #include "system.h"
 
+// The system's own threads, which report a thread they cannot start as an
+// error, not an exception: a project may build this without exceptions.
 #ifdef _WIN32
 #include <windows.h>
 #define ftruncate _chsize
 #define getpid _getpid
 #define unlink _unlink
 #include <process.h>
+#else
+#include <pthread.h>
+#include <unistd.h>
 #endif
 
 // What an entry of ours starts with.
@@ -86,7 +84,7 @@ void CodecVersion(int iCodec, char *szVersion, size_t cbVersion)
 
 void EntryName(const char *szCache, const char *szPath, int iCodec, char *szEntry)
 {
-    (void)snprintf(szEntry, PATH_LEN, "%s/%016llx%s", szCache, Hash(HASH_START, szPath, strlen(szPath)),
+    MakePath(szEntry, PATH_LEN, "%s/%016llx%s", szCache, Hash(HASH_START, szPath, strlen(szPath)),
                    iCodec == CODEC_GZIP ? ".gz" : ".br");
 }
 
@@ -327,9 +325,9 @@ static bool MakeVariant(const Work *pWork, int iJob, Failure *pFailure)
     char szPath[PATH_LEN], szEntry[PATH_LEN], szTemp[PATH_LEN + 32], achHead[ENTRY_HEAD], ach[BLOCK_LEN];
     int iFile = iJob / CODECS, iCodec = iJob % CODECS;
     Variant *pVariant = &pWork->pFolder->aVariants[iFile][iCodec];
-    (void)snprintf(szPath, sizeof szPath, "%s/%s", pWork->szFolder, pWork->pFolder->aFiles[iFile].szPath);
+    MakePath(szPath, sizeof szPath, "%s/%s", pWork->szFolder, pWork->pFolder->aFiles[iFile].szPath);
     EntryName(pWork->szCache, pWork->pFolder->aFiles[iFile].szPath, iCodec, szEntry);
-    (void)snprintf(szTemp, sizeof szTemp, "%s.%ld-%d.partial", szEntry, static_cast<long>(getpid()), iJob);
+    MakePath(szTemp, sizeof szTemp, "%s.%ld-%d.partial", szEntry, static_cast<long>(getpid()), iJob);
     pFailure->iJob = iJob;
     // Non-blocking, so that a file swapped for a FIFO since it was seen cannot hang us.
     int fd = open(szPath, O_RDONLY | O_BINARY_IF_ANY | O_NONBLOCK);
@@ -389,18 +387,25 @@ static void Worker(Work *pWork, Failure *pFailure)
             pWork->fFailed = true;
 }
 
-#if defined(_WIN32) && !defined(COUTIFY_THREADS)
-// What a thread of Windows' own is started with.
+// What a thread is started with.
 struct Start {
     Work *pWork;
     Failure *pFailure;
 };
 
+#ifdef _WIN32
 static DWORD WINAPI WorkerThread(LPVOID pv)
 {
     const Start *pStart = static_cast<const Start *>(pv);
     Worker(pStart->pWork, pStart->pFailure);
     return 0;
+}
+#else
+static void *WorkerThread(void *pv)
+{
+    const Start *pStart = static_cast<const Start *>(pv);
+    Worker(pStart->pWork, pStart->pFailure);
+    return nullptr;
 }
 #endif
 
@@ -434,43 +439,40 @@ bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, co
     work.iNext = 0;
     work.fFailed = false;
     Failure aFailures[THREADS_MAX] = {};
-    int cThreads = 1;
-#ifdef COUTIFY_THREADS
-    std::thread aThreads[THREADS_MAX];
-    cThreads = static_cast<int>(std::thread::hardware_concurrency());
+    Start aStarts[THREADS_MAX];
+#ifdef _WIN32
+    HANDLE ahThreads[THREADS_MAX];
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    int cThreads = static_cast<int>(info.dwNumberOfProcessors);
+#else
+    pthread_t aThreads[THREADS_MAX];
+    int cThreads = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+#endif
     cThreads = cThreads < 1 ? 1 : cThreads > THREADS_MAX ? THREADS_MAX : cThreads > cJobs ? cJobs : cThreads;
     // A thread the system will not start leaves the work to those that started.
     for (int i = 1; i < cThreads; i++) {
-        try {
-            aThreads[i] = std::thread(Worker, &work, &aFailures[i]);
-        } catch (const std::system_error &) {
-            cThreads = i;
-        }
-    }
-#elif defined(_WIN32)
-    HANDLE ahThreads[THREADS_MAX];
-    Start aStarts[THREADS_MAX];
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    cThreads = static_cast<int>(info.dwNumberOfProcessors);
-    cThreads = cThreads < 1 ? 1 : cThreads > THREADS_MAX ? THREADS_MAX : cThreads > cJobs ? cJobs : cThreads;
-    for (int i = 1; i < cThreads; i++) {
         aStarts[i].pWork = &work;
         aStarts[i].pFailure = &aFailures[i];
-        if ((ahThreads[i] = CreateThread(nullptr, 0, WorkerThread, &aStarts[i], 0, nullptr)) == nullptr)
-            cThreads = i;
-    }
+#ifdef _WIN32
+        bool fStarted = (ahThreads[i] = CreateThread(nullptr, 0, WorkerThread, &aStarts[i], 0, nullptr)) != nullptr;
+#else
+        bool fStarted = pthread_create(&aThreads[i], nullptr, WorkerThread, &aStarts[i]) == 0;
 #endif
+        if (!fStarted) {
+            cThreads = i;
+            break;
+        }
+    }
     Worker(&work, &aFailures[0]);
-#ifdef COUTIFY_THREADS
-    for (int i = 1; i < cThreads; i++)
-        aThreads[i].join();
-#elif defined(_WIN32)
     for (int i = 1; i < cThreads; i++) {
+#ifdef _WIN32
         (void)WaitForSingleObject(ahThreads[i], INFINITE);
         (void)CloseHandle(ahThreads[i]);
-    }
+#else
+        (void)pthread_join(aThreads[i], nullptr);
 #endif
+    }
     for (int i = 0; work.fFailed && i < cThreads; i++) {
         if (aFailures[i].szWhat == nullptr)
             continue;
@@ -494,7 +496,7 @@ bool AnyCodec(const Args *pArgs)
 
 void CacheName(const Args *pArgs, char *szCache)
 {
-    (void)snprintf(szCache, PATH_LEN, "%s.variants", pArgs->szOutput);
+    MakePath(szCache, PATH_LEN, "%s.variants", pArgs->szOutput);
 }
 
 bool WantsVariant(const Args *pArgs, const Folder *pFolder, int i, int iCodec)
@@ -530,7 +532,7 @@ void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache)
         if (!fPartial && (!fEntry || bsearch(&iName, aiWanted, static_cast<size_t>(cWanted), sizeof iName, ByHashValue) != nullptr))
             continue;
         // Only an entry of ours goes, and a partial one of ours by its name.
-        (void)snprintf(szEntry, sizeof szEntry, "%s/%s", szCache, szName);
+        MakePath(szEntry, sizeof szEntry, "%s/%s", szCache, szName);
         int fd = fPartial ? -1 : open(szEntry, O_RDONLY | O_BINARY_IF_ANY);
         bool fOurs = fPartial || (fd >= 0 && ReadIn(fd, achHead, ENTRY_HEAD) == ENTRY_HEAD
                                   && memcmp(achHead, SZ_ENTRY_MAGIC, strlen(SZ_ENTRY_MAGIC)) == 0);

@@ -67,14 +67,14 @@ bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart)
 static void EntryPath(const Args *pArgs, const Folder *pFolder, int i, char *szPath)
 {
     const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
-    (void)snprintf(szPath, PATH_LEN, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel);
+    MakePath(szPath, PATH_LEN, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel);
 }
 
 // Fills szAlias, of PATH_LEN, with the path of the symlink that stands for entry i.
 static void AliasPath(const Args *pArgs, const Folder *pFolder, int i, char *szAlias)
 {
     const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
-    (void)snprintf(szAlias, PATH_LEN, "%s%s/%c%016llx", pArgs->szDepfile, SZ_ALIASES, i < pFolder->cFiles ? 'f' : 'd',
+    MakePath(szAlias, PATH_LEN, "%s%s/%c%016llx", pArgs->szDepfile, SZ_ALIASES, i < pFolder->cFiles ? 'f' : 'd',
                    Hash(HASH_START, szRel, strlen(szRel)));
 }
 
@@ -99,11 +99,11 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         pFolder->afAliased[i] = false;
 #ifndef _WIN32
     char szPath[PATH_LEN], szAlias[PATH_LEN], szTarget[PATH_LEN], szLink[PATH_LEN], szAliases[PATH_LEN];
-    (void)snprintf(szAliases, sizeof szAliases, "%s%s", pArgs->szDepfile, SZ_ALIASES);
+    MakePath(szAliases, sizeof szAliases, "%s%s", pArgs->szDepfile, SZ_ALIASES);
     static char achNames[FILES_MAX * 2][18];
     static const char *apszNames[FILES_MAX * 2];
     int cNames = 0;
-    (void)snprintf(szPath, sizeof szPath, "%s/gone", szAliases);
+    MakePath(szPath, sizeof szPath, "%s/gone", szAliases);
     MakeFolders(szPath);
     struct stat stAliases;
     if (!IsDepfileNameable(szPath) || szRealFolder[0] != '/' || stat(szAliases, &stAliases) != 0 || !S_ISDIR(stAliases.st_mode))
@@ -136,7 +136,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
             continue;
         }
         AliasPath(pArgs, pFolder, i, szAlias);
-        (void)snprintf(achNames[cNames], sizeof achNames[cNames], "%s", strrchr(szAlias, '/') + 1);
+        MakePath(achNames[cNames], sizeof achNames[cNames], "%s", strrchr(szAlias, '/') + 1);
         apszNames[cNames] = achNames[cNames];
         cNames++;
         EntryPath(pArgs, pFolder, i, szPath);
@@ -155,7 +155,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         for (int i = 0; i < pBefore->cFiles; i++) {
             if (bsearch(&pBefore->aiFiles[i], aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByHashValue) != nullptr)
                 continue;
-            (void)snprintf(szAlias, sizeof szAlias, "%s/f%016llx", szAliases, pBefore->aiFiles[i]);
+            MakePath(szAlias, sizeof szAlias, "%s/f%016llx", szAliases, pBefore->aiFiles[i]);
             if (unlink(szAlias) == 0)
                 (void)symlink("gone", szAlias);
         }
@@ -171,7 +171,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         const char *szName = pEntry->d_name;
         if (fTrusted && szName[0] == 'f')
             continue;  // done above
-        (void)snprintf(szAlias, sizeof szAlias, "%s/%s", szAliases, szName);
+        MakePath(szAlias, sizeof szAlias, "%s/%s", szAliases, szName);
         ssize_t cb = IsAliasName(szName) ? readlink(szAlias, szLink, sizeof szLink - 1) : -1;
         if (cb >= 0 && !(cb == 4 && memcmp(szLink, "gone", 4) == 0)
             && bsearch(&szName, apszNames, static_cast<size_t>(cNames), sizeof apszNames[0], ByString) == nullptr
