@@ -170,6 +170,8 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
         size_t iLen = strlen(pArgs->szInclude);
         if (pArgs->szMacro == nullptr)
             return "-i goes with -e";
+        if (pArgs->szInclude[0] == '/')
+            return "-i takes a relative path, which the build's include path finds, not an absolute one";
         if (iLen == 0 || iLen >= NAME_LEN || strspn(pArgs->szInclude, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                                                       "0123456789_.+-/") != iLen)
             return "-i takes a file name of letters, digits and _ . + - /";
@@ -189,9 +191,24 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
     return nullptr;
 }
 
+const char SZ_USAGE[] = "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
+                        "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
+                        "       coutify-page holes [-e MACRO [-i FILE]] [-D OPEN CLOSE] FUNCTION PAGE HEADER SOURCE\n"
+                        "       coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]...\n"
+                        "                           [-z CODEC]... [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
+                        "       coutify-page statements PAGE OUTPUT\n"
+                        "       coutify-page count [-a] [-x GLOB]... FOLDER\n"
+                        "       coutify-page sources [-a] [-l] [-x GLOB]... FOLDER\n"
+                        "       coutify-page codecs\n"
+                        "       coutify-page --version | --help\n";
+
 // Writes OUTPUT; exits 0, 1 when reading or writing failed or a page's hole is refused, 2 on a bad command line.
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "--help") == 0)) {
+        (void)fputs(strcmp(argv[1], "--version") == 0 ? "coutify-page " COUTIFY_VERSION "\n" : SZ_USAGE, stdout);
+        return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+    }
     Args args;
     const char *szProblem = ParseArgs(argc, argv, &args);
     if (szProblem != nullptr)
@@ -200,15 +217,7 @@ int main(int argc, char **argv)
         || (args.kind != KIND_STATEMENTS && args.kind != KIND_COUNT && args.kind != KIND_SOURCES && args.kind != KIND_CODECS
             && NameProblem(args.kind == KIND_FOLDER ? "NAMESPACE" : "FUNCTION", args.szFunction, true))
         || (args.szMacro != nullptr && NameProblem("export macro", args.szMacro, false))) {
-        (void)fprintf(stderr, "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTION OUTPUT\n"
-                              "       coutify-page source [-b] [-e MACRO [-i FILE]] FUNCTION PAGE OUTPUT\n"
-                              "       coutify-page holes [-e MACRO [-i FILE]] [-D OPEN CLOSE] FUNCTION PAGE HEADER SOURCE\n"
-                              "       coutify-page folder [-a] [-l] [-c CHARSET] [-e MACRO [-i FILE]] [-m GLOB]... [-x GLOB]...\n"
-                              "                           [-z CODEC]... [-n SOURCES] [-d DEPFILE] [-s STAMP] NAMESPACE FOLDER OUTPUT\n"
-                              "       coutify-page statements PAGE OUTPUT\n"
-                              "       coutify-page count [-a] [-x GLOB]... FOLDER\n"
-                              "       coutify-page sources [-a] [-l] [-x GLOB]... FOLDER\n"
-                              "       coutify-page codecs\n");
+        (void)fputs(SZ_USAGE, stderr);
         return 2;
     }
     OpenStreams();

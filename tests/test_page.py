@@ -871,6 +871,8 @@ REFUSALS = [
     ('statements with a name', ['statements', 'F', 'page.html', 'out'], 'statements takes PAGE OUTPUT'),
     ('a source without a page', ['source', 'F', 'out'], 'source takes FUNCTION PAGE OUTPUT'),
     ('a header without a macro', ['header', '-i', 'x.h', 'F', 'out'], '-i goes with -e'),
+    ('an absolute header name', ['header', '-e', 'M', '-i', '/usr/include/x.h', 'F', 'out'], '-i takes a relative path'),
+    ('--version with more', ['--version', 'x'], 'the first argument must be'),
     ('a header name that ends the #include', ['header', '-e', 'M', '-i', 'x.h"\n#error', 'F', 'out'],
      '-i takes a file name'),
     ('an unknown codec', ['folder', '-z', 'zip', 'site::web', 'web', 'out'], '-z takes gzip or br'),
@@ -935,6 +937,16 @@ class Cli(unittest.TestCase):
                     self.assertIn(message.encode(), p.stderr)
                     self.assertIn(b'usage: coutify-page', p.stderr)
                     self.assertEqual((p.stdout, os.listdir(tmp)), (b'', []))
+
+    def test_version_and_help(self):
+        for option, said in [('--version', b'coutify-page 1.'), ('--help', b'usage: coutify-page header')]:
+            with self.subTest(option):
+                p = page_tool(option)
+                self.assertEqual((p.returncode, p.stderr), (0, b''))
+                self.assertTrue(p.stdout.startswith(said), p.stdout)
+        with open(os.path.join(HERE, '..', 'CMakeLists.txt')) as f:
+            version = re.search(r'project\(coutify VERSION ([0-9.]+)', f.read()).group(1)
+        self.assertEqual(page_tool('--version').stdout, f'coutify-page {version}\n'.encode())
 
     def test_names(self):
         with tempfile.TemporaryDirectory() as tmp:
