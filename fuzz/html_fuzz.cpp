@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "page/page.h"
+#include "page/html.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
 {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "../statement.h"
+#include "html.h"
 #include "page.h"
 #include "system.h"
 
