@@ -84,8 +84,8 @@ void CodecVersion(int iCodec, char *szVersion, size_t cbVersion)
 
 void EntryName(const char *szCache, const char *szPath, int iCodec, char *szEntry)
 {
-    MakePath(szEntry, PATH_LEN, "%s/%016llx%s", szCache, Hash(HASH_START, szPath, strlen(szPath)),
-                   iCodec == CODEC_GZIP ? ".gz" : ".br");
+    CheckPath(snprintf(szEntry, PATH_LEN, "%s/%016llx%s", szCache, Hash(HASH_START, szPath, strlen(szPath)),
+                   iCodec == CODEC_GZIP ? ".gz" : ".br"), PATH_LEN, szEntry);
 }
 
 // Fills szFrom, of ENTRY_HEAD bytes, with what an entry's head starts with:
@@ -325,9 +325,9 @@ static bool MakeVariant(const Work *pWork, int iJob, Failure *pFailure)
     char szPath[PATH_LEN], szEntry[PATH_LEN], szTemp[PATH_LEN + 32], achHead[ENTRY_HEAD], ach[BLOCK_LEN];
     int iFile = iJob / CODECS, iCodec = iJob % CODECS;
     Variant *pVariant = &pWork->pFolder->aVariants[iFile][iCodec];
-    MakePath(szPath, sizeof szPath, "%s/%s", pWork->szFolder, pWork->pFolder->aFiles[iFile].szPath);
+    CheckPath(snprintf(szPath, sizeof szPath, "%s/%s", pWork->szFolder, pWork->pFolder->aFiles[iFile].szPath), sizeof szPath, szPath);
     EntryName(pWork->szCache, pWork->pFolder->aFiles[iFile].szPath, iCodec, szEntry);
-    MakePath(szTemp, sizeof szTemp, "%s.%ld-%d.partial", szEntry, static_cast<long>(getpid()), iJob);
+    CheckPath(snprintf(szTemp, sizeof szTemp, "%s.%ld-%d.partial", szEntry, static_cast<long>(getpid()), iJob), sizeof szTemp, szTemp);
     pFailure->iJob = iJob;
     // Non-blocking, so that a file swapped for a FIFO since it was seen cannot hang us.
     int fd = open(szPath, O_RDONLY | O_BINARY_IF_ANY | O_NONBLOCK);
@@ -496,7 +496,7 @@ bool AnyCodec(const Args *pArgs)
 
 void CacheName(const Args *pArgs, char *szCache)
 {
-    MakePath(szCache, PATH_LEN, "%s.variants", pArgs->szOutput);
+    CheckPath(snprintf(szCache, PATH_LEN, "%s.variants", pArgs->szOutput), PATH_LEN, szCache);
 }
 
 bool WantsVariant(const Args *pArgs, const Folder *pFolder, int i, int iCodec)
@@ -532,7 +532,7 @@ void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache)
         if (!fPartial && (!fEntry || bsearch(&iName, aiWanted, static_cast<size_t>(cWanted), sizeof iName, ByHashValue) != nullptr))
             continue;
         // Only an entry of ours goes, and a partial one of ours by its name.
-        MakePath(szEntry, sizeof szEntry, "%s/%s", szCache, szName);
+        CheckPath(snprintf(szEntry, sizeof szEntry, "%s/%s", szCache, szName), sizeof szEntry, szEntry);
         int fd = fPartial ? -1 : open(szEntry, O_RDONLY | O_BINARY_IF_ANY);
         bool fOurs = fPartial || (fd >= 0 && ReadIn(fd, achHead, ENTRY_HEAD) == ENTRY_HEAD
                                   && memcmp(achHead, SZ_ENTRY_MAGIC, strlen(SZ_ENTRY_MAGIC)) == 0);

@@ -67,15 +67,15 @@ bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart)
 static void EntryPath(const Args *pArgs, const Folder *pFolder, int i, char *szPath)
 {
     const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
-    MakePath(szPath, PATH_LEN, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel);
+    CheckPath(snprintf(szPath, PATH_LEN, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel), PATH_LEN, szPath);
 }
 
 // Fills szAlias, of PATH_LEN, with the path of the symlink that stands for entry i.
 static void AliasPath(const Args *pArgs, const Folder *pFolder, int i, char *szAlias)
 {
     const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
-    MakePath(szAlias, PATH_LEN, "%s%s/%c%016llx", pArgs->szDepfile, SZ_ALIASES, i < pFolder->cFiles ? 'f' : 'd',
-                   Hash(HASH_START, szRel, strlen(szRel)));
+    CheckPath(snprintf(szAlias, PATH_LEN, "%s%s/%c%016llx", pArgs->szDepfile, SZ_ALIASES, i < pFolder->cFiles ? 'f' : 'd',
+                   Hash(HASH_START, szRel, strlen(szRel))), PATH_LEN, szAlias);
 }
 
 #ifndef _WIN32
@@ -99,11 +99,11 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         pFolder->afAliased[i] = false;
 #ifndef _WIN32
     char szPath[PATH_LEN], szAlias[PATH_LEN], szTarget[PATH_LEN], szLink[PATH_LEN], szAliases[PATH_LEN];
-    MakePath(szAliases, sizeof szAliases, "%s%s", pArgs->szDepfile, SZ_ALIASES);
+    CheckPath(snprintf(szAliases, sizeof szAliases, "%s%s", pArgs->szDepfile, SZ_ALIASES), sizeof szAliases, szAliases);
     static char achNames[FILES_MAX * 2][18];
     static const char *apszNames[FILES_MAX * 2];
     int cNames = 0;
-    MakePath(szPath, sizeof szPath, "%s/gone", szAliases);
+    CheckPath(snprintf(szPath, sizeof szPath, "%s/gone", szAliases), sizeof szPath, szPath);
     MakeFolders(szPath);
     struct stat stAliases;
     if (!IsDepfileNameable(szPath) || szRealFolder[0] != '/' || stat(szAliases, &stAliases) != 0 || !S_ISDIR(stAliases.st_mode))
@@ -136,7 +136,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
             continue;
         }
         AliasPath(pArgs, pFolder, i, szAlias);
-        MakePath(achNames[cNames], sizeof achNames[cNames], "%s", strrchr(szAlias, '/') + 1);
+        CheckPath(snprintf(achNames[cNames], sizeof achNames[cNames], "%s", strrchr(szAlias, '/') + 1), sizeof achNames[cNames], achNames[cNames]);
         apszNames[cNames] = achNames[cNames];
         cNames++;
         EntryPath(pArgs, pFolder, i, szPath);
@@ -155,7 +155,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         for (int i = 0; i < pBefore->cFiles; i++) {
             if (bsearch(&pBefore->aiFiles[i], aiNow, static_cast<size_t>(pFolder->cFiles), sizeof aiNow[0], ByHashValue) != nullptr)
                 continue;
-            MakePath(szAlias, sizeof szAlias, "%s/f%016llx", szAliases, pBefore->aiFiles[i]);
+            CheckPath(snprintf(szAlias, sizeof szAlias, "%s/f%016llx", szAliases, pBefore->aiFiles[i]), sizeof szAlias, szAlias);
             if (unlink(szAlias) == 0)
                 (void)symlink("gone", szAlias);
         }
@@ -171,7 +171,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         const char *szName = pEntry->d_name;
         if (fTrusted && szName[0] == 'f')
             continue;  // done above
-        MakePath(szAlias, sizeof szAlias, "%s/%s", szAliases, szName);
+        CheckPath(snprintf(szAlias, sizeof szAlias, "%s/%s", szAliases, szName), sizeof szAlias, szAlias);
         ssize_t cb = IsAliasName(szName) ? readlink(szAlias, szLink, sizeof szLink - 1) : -1;
         if (cb >= 0 && !(cb == 4 && memcmp(szLink, "gone", 4) == 0)
             && bsearch(&szName, apszNames, static_cast<size_t>(cNames), sizeof apszNames[0], ByString) == nullptr

@@ -37,21 +37,21 @@ struct FolderFill {
 // Fills szName, of PATH_LEN, with the name of the folder's source i.
 static void SourceName(const Args *pArgs, long i, char *szName)
 {
-    MakePath(szName, PATH_LEN, "%s.%ld.cpp", pArgs->szOutput, i);
+    CheckPath(snprintf(szName, PATH_LEN, "%s.%ld.cpp", pArgs->szOutput, i), PATH_LEN, szName);
 }
 
 // Fills szName, of PATH_LEN, with the name of the output of OUTPUT and szSuffix.
 static void OutputName(const Args *pArgs, const char *szSuffix, char *szName)
 {
-    MakePath(szName, PATH_LEN, "%s%s", pArgs->szOutput, szSuffix);
+    CheckPath(snprintf(szName, PATH_LEN, "%s%s", pArgs->szOutput, szSuffix), PATH_LEN, szName);
 }
 
 // Fills szName, of 32 bytes, with the name of the literals of the file of
 // path sz, or of its variant of iCodec, which other files coming and going do not change.
 static void RecordName(const char *sz, int iCodec, char *szName)
 {
-    MakePath(szName, 32, "f%016llx%s", Hash(HASH_START, sz, strlen(sz)),
-                   iCodec < 0 ? "" : iCodec == CODEC_GZIP ? "_gz" : "_br");
+    CheckPath(snprintf(szName, 32, "f%016llx%s", Hash(HASH_START, sz, strlen(sz)),
+                   iCodec < 0 ? "" : iCodec == CODEC_GZIP ? "_gz" : "_br"), 32, szName);
 }
 
 // A hash of what source iSource is made from: this coutify-page's version
@@ -448,7 +448,7 @@ static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals)
     char szPath[PATH_LEN];
     Folder *pFolder = const_cast<Folder *>(pFill->pFolder);
     const char *szRel = pFolder->aFiles[pFill->iFile].szPath;
-    MakePath(szPath, sizeof szPath, "%s/%s", pFill->naming.pArgs->szPage, szRel);
+    CheckPath(snprintf(szPath, sizeof szPath, "%s/%s", pFill->naming.pArgs->szPage, szRel), sizeof szPath, szPath);
     // Opened before its bytes are begun; non-blocking, so that a file swapped
     // for a FIFO since it was seen cannot hang us.
     int fd = open(szPath, O_RDONLY | O_BINARY_IF_ANY | O_NONBLOCK);
@@ -561,7 +561,7 @@ static bool ResolvePath(const char *szPath, char *szReal)
 {
     char szHead[PATH_LEN];
     struct stat st;
-    MakePath(szHead, sizeof szHead, "%s", szPath);
+    CheckPath(snprintf(szHead, sizeof szHead, "%s", szPath), sizeof szHead, szHead);
     while (stat(szHead, &st) != 0) {
         char *p = strrchr(szHead, '/');
         if (p == nullptr || p == szHead)
@@ -571,7 +571,7 @@ static bool ResolvePath(const char *szPath, char *szReal)
     // What does not exist, after the part that does, or after the current folder.
     const char *szTail = szPath + strlen(szHead);
     if (stat(szHead, &st) != 0) {
-        MakePath(szHead, sizeof szHead, ".");
+        CheckPath(snprintf(szHead, sizeof szHead, "."), sizeof szHead, szHead);
         szTail = szPath;
     }
 #ifdef _WIN32
@@ -580,7 +580,7 @@ static bool ResolvePath(const char *szPath, char *szReal)
     char szResolved[PATH_MAX];
     bool fGood = realpath(szHead, szResolved) != nullptr;
     if (fGood)
-        MakePath(szReal, PATH_LEN, "%s", szResolved);
+        CheckPath(snprintf(szReal, PATH_LEN, "%s", szResolved), PATH_LEN, szReal);
 #endif
     size_t cbReal = fGood ? strlen(szReal) : 0;
     return fGood && snprintf(szReal + cbReal, static_cast<size_t>(PATH_LEN) - cbReal, "%s%s",
@@ -665,7 +665,7 @@ int WriteFolder(const Args *pArgs)
     }
     if (fCompress) {
         struct stat st;
-        MakePath(szName, sizeof szName, "%s/-", szCache);
+        CheckPath(snprintf(szName, sizeof szName, "%s/-", szCache), sizeof szName, szName);
         MakeFolders(szName);
         if (stat(szCache, &st) == 0 && !S_ISDIR(st.st_mode)) {
             (void)fprintf(stderr, "coutify-page: OUTPUT %s exists and is not the folder of the compressed variants; "

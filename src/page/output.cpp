@@ -103,7 +103,7 @@ void PutLiteral(Output *pOut, const char *p, int cb)
 void MakeFolders(const char *szOutput)
 {
     char szFolder[PATH_LEN];
-    MakePath(szFolder, sizeof szFolder, "%s", szOutput);  // the length is checked with the arguments
+    CheckPath(snprintf(szFolder, sizeof szFolder, "%s", szOutput), sizeof szFolder, szFolder);  // the length is checked with the arguments
     for (char *p = szFolder + 1; (p = strpbrk(p, SZ_SEPARATORS)) != nullptr; p++) {
         char chSeparator = *p;
         *p = '\0';
@@ -181,7 +181,7 @@ bool OpenOutput(Output *pOut, const char *szOutput)
     }
     MakeFolders(szOutput);
     for (int iTry = 0; iTry < 100; iTry++) {
-        MakePath(pOut->szTemp, sizeof pOut->szTemp, "%s.%ld-%d.partial", szOutput, static_cast<long>(getpid()), iTry);
+        CheckPath(snprintf(pOut->szTemp, sizeof pOut->szTemp, "%s.%ld-%d.partial", szOutput, static_cast<long>(getpid()), iTry), sizeof pOut->szTemp, pOut->szTemp);
         pOut->fd = open(pOut->szTemp, O_WRONLY | O_CREAT | O_EXCL | O_BINARY_IF_ANY, 0666);
         if (pOut->fd >= 0 || errno != EEXIST)
             break;

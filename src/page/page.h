@@ -57,12 +57,9 @@ unsigned long long HashSz(unsigned long long iHash, const char *sz);  // with it
 // Orders two hashes, for qsort and bsearch.
 int ByHashValue(const void *pA, const void *pB);
 
-// paths.cpp: fills szPath, of cbPath bytes, as snprintf does; where the name
-// would not fit, says so and exits with status 1.
-#if defined(__GNUC__)
-__attribute__((__format__(__printf__, 3, 4)))
-#endif
-void MakePath(char *szPath, size_t cbPath, const char *szFormat, ...);
+// paths.cpp: checks what snprintf returned on filling szPath, of cbPath
+// bytes: where the name was cut short, says so and exits with status 1.
+void CheckPath(int cbWritten, size_t cbPath, const char *szPath);
 
 // output.cpp: an output gathered into blocks and written whole or not at all.
 struct Output {

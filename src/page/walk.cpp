@@ -155,7 +155,7 @@ bool FindFiles(Folder *pFolder, const Args *pArgs)
     char szPath[PATH_LEN];
     FolderId aAbove[DEPTH_MAX + 2];
     struct stat st;
-    MakePath(szPath, sizeof szPath, "%s", pArgs->szPage);
+    CheckPath(snprintf(szPath, sizeof szPath, "%s", pArgs->szPage), sizeof szPath, szPath);
     size_t cbRoot = strlen(szPath);
     while (cbRoot > 1 && szPath[cbRoot - 1] == '/')
         szPath[--cbRoot] = '\0';
