@@ -338,6 +338,29 @@ class Initialisers(unittest.TestCase):
                                          "a user's static initialiser cannot read a file")
 
 
+class Shrunk(unittest.TestCase):
+    """A file that shrinks between the step and the compile of the bytes that
+    the assembler reads fails the compile, under GCC and Clang, naming it."""
+
+    def test_the_compile_names_the_file(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            web = os.path.join(tmp, 'web')
+            os.makedirs(os.path.join(web, 'css'))
+            for name, size in [('css/site.css', 5000), ('b.txt', 3)]:
+                with open(os.path.join(web, name), 'wb') as f:
+                    f.write(b'x' * size)
+            p = page_tool('folder', '-n', '1', 'site::web', 'web', 'out/web.coutify', cwd=tmp)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            with open(os.path.join(web, 'css', 'site.css'), 'wb') as f:
+                f.write(b'x' * 100)
+            for cxx in [GXX, CLANGXX]:
+                with self.subTest(cxx):
+                    p = subprocess.run([cxx, '-c', '-o', os.devnull, 'out/web.coutify.0.cpp'], cwd=tmp,
+                                       capture_output=True, timeout=WAIT)
+                    self.assertNotEqual(p.returncode, 0)
+                    self.assertIn(b'web/css/site.css', p.stderr)
+
+
 class Folder(unittest.TestCase):
     """The header, index and sources of `coutify-page folder`, compiled and
     run: every file listed and printed exactly, found by path, with the bytes

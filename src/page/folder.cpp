@@ -223,6 +223,24 @@ static void PutAsmPath(Output *pOut, const char *sz)
     }
 }
 
+// Adds the path of a folder's file, or of its variant of iCodec, as an
+// assembler's message shows it: FOLDER, '/' and its path, in a string literal
+// of the assembler's in one of C++, each byte but letters, digits, space and
+// / . _ - + shown as a '?'.
+static void PutShownPath(Output *pOut, const char *szFolder, const char *szPath, int iCodec)
+{
+    char szShown[2 * PATH_LEN + 4];
+    CheckPath(snprintf(szShown, sizeof szShown, "%s/%s%s", szFolder, szPath,
+                       iCodec < 0 ? "" : iCodec == CODEC_GZIP ? " (its .gz)" : " (its .br)"),
+              sizeof szShown, szShown);
+    for (char *p = szShown; *p != '\0'; p++) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        bool fPlain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || strchr("/._-+ ()", ch) != nullptr;
+        *p = fPlain ? *p : '?';
+    }
+    PutSz(pOut, szShown);
+}
+
 // Fills the slots of a folder's header, index, sources, records and stamp.
 static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
 {
@@ -341,8 +359,15 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
                 PutSz(pOut, ",");
                 cbOffset += cbFile + 1;
             } else if (fIncbins) {
-                // Exactly the bytes that were hashed: a file that shrank since fails to assemble.
-                PutSz(pOut, k > 0 ? "\n        \"" : "        \"");
+                // Exactly the bytes that were hashed: a file that shrank since fails to assemble, named.
+                PutSz(pOut, k > 0 ? "\n        " : "        ");
+                if (cbFile > 0) {
+                    PutSz(pOut, "COUTIFY_NAMED(\"");
+                    PutShownPath(pOut, pArgs->szPage, pFolder->aFiles[iFile].szPath, iCodec);
+                    PutSz(pOut, "\") \"0:\\n");
+                } else {
+                    PutSz(pOut, "\"");
+                }
                 if (cbFile > 0 && iCodec < 0) {
                     PutSz(pOut, ".incbin \\\"");
                     PutAsmPath(pOut, pFill->szRealFolder);
@@ -360,7 +385,11 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
                 }
                 if (cbFile > 0) {
                     PutNumber(pOut, cbFile);
-                    PutSz(pOut, "\\n");
+                    PutSz(pOut, "\\n1:\\n\" COUTIFY_WHOLE(\"");
+                    PutShownPath(pOut, pArgs->szPage, pFolder->aFiles[iFile].szPath, iCodec);
+                    PutSz(pOut, "\", \"");
+                    PutNumber(pOut, cbFile);
+                    PutSz(pOut, "\") \"");
                 }
                 PutSz(pOut, ".byte 0\\n\"");
             } else {
