@@ -338,6 +338,58 @@ class Initialisers(unittest.TestCase):
                                          "a user's static initialiser cannot read a file")
 
 
+class Limits(unittest.TestCase):
+    """The folder's tables at their edges: a lookup among 2 to the k files,
+    sources asked for by bytes, and a depfile under a folder with a $."""
+
+    def test_a_missing_path_among_two_to_the_k_files(self):
+        for count in [1, 2, 4, 8, 64, 256]:
+            with self.subTest(count=count), tempfile.TemporaryDirectory() as tmp:
+                web = os.path.join(tmp, 'web')
+                os.makedirs(web)
+                for i in range(count):
+                    with open(os.path.join(web, f'f{i}.txt'), 'wb') as f:
+                        f.write(b'%d\n' % i)
+                p = page_tool('folder', '-l', '-n', '1', 'site::web', 'web', 'out/web.coutify', cwd=tmp)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                with open(os.path.join(tmp, 'main.cpp'), 'w') as f:
+                    f.write('#include <cstdio>\n#include "web.coutify.h"\nint main()\n{\n    char sz[32];\n'
+                            f'    for (int i = 0; i < {count}; i++) {{\n'
+                            '        std::snprintf(sz, sizeof sz, "f%d.txt", i);\n'
+                            '        if (!site::web::Find(sz))\n            return 1;\n    }\n'
+                            '    return site::web::Find("missing.txt") || site::web::Find("f.txt") ? 2 : 0;\n}\n')
+                exe = os.path.join(tmp, 'find')
+                p = subprocess.run([GXX, '-O1', '-I', 'out', '-o', exe, 'main.cpp', 'out/web.coutify.index.cpp',
+                                    'out/web.coutify.respond.cpp', 'out/web.coutify.0.cpp'], cwd=tmp,
+                                   capture_output=True, timeout=WAIT)
+                self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+                self.assertEqual(subprocess.run([exe], timeout=WAIT).returncode, 0)
+
+    def test_sources_by_bytes(self):
+        for files, options, want in [(9, [], b'1\n'), (11, [], b'2\n'), (19, [], b'2\n'), (39, ['-l'], b'1\n'),
+                                     (43, ['-l'], b'2\n')]:
+            with self.subTest(files=files, options=options), tempfile.TemporaryDirectory() as tmp:
+                for i in range(files):
+                    with open(os.path.join(tmp, f'f{i}.bin'), 'wb') as f:
+                        f.write(b'x' * 100000)
+                p = page_tool('sources', *options, tmp)
+                self.assertEqual((p.returncode, p.stdout), (0, want), p.stderr)
+
+    @posix_only('a depfile names symlinks, which the Windows build makes none of')
+    def test_a_dollar_in_the_depfile(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            os.makedirs(os.path.join(tmp, 'web'))
+            with open(os.path.join(tmp, 'web', 'a.txt'), 'wb') as f:
+                f.write(b'a\n')
+            p = page_tool('folder', '-n', '1', '-d', 'b$x/web.d', '-s', 'b$x/web.stamp', 'site::web', 'web',
+                          'b$x/web.coutify', cwd=tmp)
+            self.assertEqual(p.returncode, 0, p.stderr)
+            with open(os.path.join(tmp, 'b$x', 'web.d')) as f:
+                depfile = f.read()
+            self.assertIn('b$$x', depfile)
+            self.assertIsNone(re.search(r'(?<!\$)\$(?!\$)', depfile.replace('$$', '')), depfile)
+
+
 class Shrunk(unittest.TestCase):
     """A file that shrinks between the step and the compile of the bytes that
     the assembler reads fails the compile, under GCC and Clang, naming it."""
@@ -448,7 +500,7 @@ RESPOND_FILES = {
     'index.html': b'<p>home</p>\n', '404.html': b'<p>not here</p>\n', 'docs/index.html': b'<p>docs</p>\n',
     'docs/guide.html': b'<p>guide</p>\n', 'docs/guide.html.gz': b'gzip bytes', 'docs/guide.html.br': b'br bytes',
     'img/logo.png': b'\x89PNG', 'assets/app.3f9a2b.js': b'let a;\n', 'assets/app.3f9a2b.js.gz': b'gz of app',
-    'data.txt.gz': b'only gzip', 'sp ace/x.txt': b'x\n', '\u00fcber/\u00fc.txt': b'u\n', '.env': b'SECRET=1\n',
+    'data.txt.gz': b'only gzip', 'sp ace/x.txt': b'x\n', '50%/x.txt': b'p\n', '\u00fcber/\u00fc.txt': b'u\n', '.env': b'SECRET=1\n',
     '.well-known/security.txt': b'Contact: x\n',
 }
 GUIDE, GUIDE_GZ, GUIDE_BR = (etag(RESPOND_FILES[f'docs/guide.html{e}']) for e in ('', '.gz', '.br'))
@@ -535,6 +587,8 @@ RESPOND_CASES = [
     ('/data.txt.gz', 'gzip', None, ok('data.txt.gz', type_='application/gzip')),
     ('/sp%20ace/x.txt', None, None, ok('sp ace/x.txt', type_='text/plain; charset=utf-8')),
     ('/sp ace', None, None, moved('/sp%20ace/')),
+    ('/50%25', None, None, moved('/50%25/')),
+    ('/50%25/x.txt', None, None, ok('50%/x.txt', type_='text/plain; charset=utf-8')),
     ('/%C3%BCber/%C3%BC.txt', None, None, ok('\u00fcber/\u00fc.txt', type_='text/plain; charset=utf-8')),
     ('/\u00fcber', None, None, moved('/%C3%BCber/')),
     ('/DOCS/', None, None, NOT_FOUND),

@@ -243,6 +243,7 @@ def each_change_gives_new_bytes(test, top, build, expected):
         ('an edit, read by the assembler', lambda: append(page, b'<p>last</p>\n'), (), (), ()),
         ('compressed', lambda: append(page, b'<p>compress me</p>\n' * 20), ('-DCZ=COMPRESS;gzip;br',), (), BOTH),
         ('an edit, compressed', lambda: append(page, b'<p>and me</p>\n'), (), (), BOTH),
+        ('a same-size edit in place, compressed', lambda: in_place(page, read(page).replace(b'me', b'us')), (), (), BOTH),
         ('a variant removed from the cache', lambda: os.remove(variant_entry(build, b'index.html', '.br')), (), (), BOTH),
         ('an older file, compressed', lambda: older(page, b'<p>older</p>\n' * 30), (), (), BOTH),
         ('a file that shrinks added', lambda: older(os.path.join(web, 'new.css'), b'p { margin: 0 }\n' * 50), (), (), BOTH),
@@ -252,7 +253,12 @@ def each_change_gives_new_bytes(test, top, build, expected):
         ('an edit, compressed as literals', lambda: append(page, b'<p>literally</p>\n'), (), (), BOTH),
         ('gzip alone', lambda: append(page, b'<p>gzip</p>\n'), ('-DCZ=COMPRESS;gzip', '-DFORM='), (), ('gzip',)),
         ('compressed no more', lambda: append(page, b'<p>plain</p>\n'), ('-DCZ=',), (), ()),
+        ('a CHARSET', lambda: None, ('-DCS=CHARSET;utf-8',), (), ()),
+        ('IMMUTABLE files', lambda: None, ('-DIM=IMMUTABLE;*.css',), (), ()),
+        ('another CHARSET', lambda: None, ('-DCS=CHARSET;iso-8859-1',), (), ()),
+        ('neither', lambda: None, ('-DCS=', '-DIM='), (), ()),
     ]
+    settings = {'FORM': '', 'CS': '', 'IM': ''}
     for what, change, configure, leave_out, compress in rows:
         with test.subTest(what):
             time.sleep(0.01)
@@ -260,10 +266,28 @@ def each_change_gives_new_bytes(test, top, build, expected):
             build_again(build, *configure)
             test.assertIsNone(difference(sh(app).stdout, listing(web, leave_out=leave_out, compress=compress)))
             variants_are_exact(test, app, web, leave_out, build)
+            settings.update(arg[2:].split('=', 1) for arg in configure if arg[2:].split('=')[0] in settings)
+            sources_follow_the_settings(test, build, settings)
             builds_nothing(test, build, what)
 
 
 BOTH = ('gzip', 'br')
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def sources_follow_the_settings(test, build, settings):
+    """The folder's sources hold its bytes as the form says, and its records
+    the CHARSET and the long cache of the IMMUTABLE files that configure gave."""
+    made = b''.join(read(os.path.join(d, f)) for d, _, files in os.walk(build) for f in files
+                    if re.fullmatch(r'web\.coutify\.\d+\.cpp', f))
+    test.assertEqual(b'.incbin' in made, settings['FORM'] == '', 'the form of the bytes')
+    charset = settings['CS'].split(';')[-1].encode()
+    test.assertEqual(sorted(set(re.findall(rb'; charset=([\w-]+)', made))), [charset] if charset else [])
+    test.assertEqual(b'immutable' in made, settings['IM'] != '', 'the long cache')
 
 
 def variant_entry(build, path, ext):
@@ -351,6 +375,18 @@ def sources_for_what_is_embedded(test, top, build, expected):
         test.assertIsNone(difference(sh(os.path.join(inside, 'app')).stdout, f.read()))
 
 
+def a_new_coutify_page_remakes_the_holes(test, top, build, expected):
+    """A new coutify-page makes a page with holes' source again; its header,
+    which depends on the holes alone, keeps its time where its bytes are the same."""
+    made = [os.path.join(d, f) for d, _, files in os.walk(build) for f in files if f == 'hello.html.coutify.cpp']
+    test.assertEqual(len(made), 1, made)
+    for path in made:
+        os.utime(path, (1e9, 1e9))
+    os.utime(os.path.join(os.path.dirname(build), 'prefix', 'bin', 'coutify-page'))
+    sh(CMAKE, '--build', build)
+    test.assertEqual([m for m in made if os.stat(m).st_mtime == 1e9], [])
+
+
 def a_new_coutify_page_remakes_every_step(test, top, build, expected):
     """A new coutify-page makes the statements, every header and source, and
     the folder's stamp again."""
@@ -427,6 +463,8 @@ CASES = [
          name='folder-names'),
     Case('page-with-holes', generators=('Unix Makefiles', 'Ninja'), compilers=('g++', 'clang++'),
          checks=(holes_follow_the_page,)),
+    Case('page-with-holes', generators=('Unix Makefiles', 'Ninja'), own_prefix=True,
+         checks=(a_new_coutify_page_remakes_the_holes,), name='holes-remade'),
 ]
 
 
@@ -490,6 +528,11 @@ REFUSALS = [
     ('one folder with two NAMESPACEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE a)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE b)',
      'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS, COMPRESS or EXPORT_MACRO'),
+    ('one folder with two CHARSETs', 'coutify_generate(TARGET app FOLDER web NAMESPACE w CHARSET utf-8)\n'
+     'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE w CHARSET iso-8859-1)',
+     'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS, COMPRESS or EXPORT_MACRO'),
+    ('a 65th IMMUTABLE glob', 'coutify_generate(TARGET app FOLDER web NAMESPACE w IMMUTABLE '
+     + ' '.join(f'*.{i}' for i in range(65)) + ')', 'IMMUTABLE takes at most 64 patterns'),
     ('one folder with two EXCLUDEs', 'coutify_generate(TARGET app FOLDER web NAMESPACE w)\n'
      'add_library(lib STATIC other.html)\ncoutify_generate(TARGET lib FOLDER web NAMESPACE w EXCLUDE "*.map")',
      'with another NAMESPACE, EXCLUDE, IMMUTABLE, CHARSET, HIDDEN, LITERALS, COMPRESS or EXPORT_MACRO'),
