@@ -55,7 +55,8 @@
 #
 # With FOLDER, every regular file under the folder, down to 64 folders below
 # it, each byte as it is, goes into TARGET, and `#include "web.coutify.h"`
-# (named as a page is) declares, in NAMESPACE (site::web), Find(path),
+# (named as a page is; FOLDER . after the folder's own name, as
+# myproject.coutify.h for the project's folder myproject) declares, in NAMESPACE (site::web), Find(path),
 # Print(path, out), Files(), Folder(path) and Respond(target, acceptEncoding,
 # ifNoneMatch), which gives a request's status, headers and body, over
 # coutify::File records: path, data (followed by a NUL), size, mime, etag
@@ -77,6 +78,11 @@
 # the variants wait in the build folder (web.coutify.variants) until the
 # file's bytes change. coutify-page must have been built with zlib for gzip
 # and libbrotlienc for br; configure says so where it was not.
+# The folder's step runs on every build and looks at the files themselves,
+# their sizes, times and inodes, and where any of those changed, their bytes:
+# an edit in place dated back, a copy made with cp -p, and a tree put back by
+# rsync -a or tar x are seen. Where nothing changed it rewrites nothing, and
+# nothing is compiled.
 # EXCLUDE leaves out what matches any of at most 64 globs, as a .gitignore
 # does: one without a / but at its end matches a name at any depth, any other
 # the path from the folder's top (a leading / only anchors it), and one that
