@@ -178,15 +178,9 @@ static void PutFolders(Output *pOut, const Folder *pFolder, bool fLocations)
     }
 }
 
-// Reads the folder's file pFill->iFile, for its source: with fLiterals adds
-// its bytes as SZ_LITERAL, else only counts and hashes them; false, with a
-// message, when it could not be read.
-static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals);
-
-// Finds the variant of iCodec made of the file i, where one is kept, and
-// puts it in the source's records, as literals where they are asked for;
-// false, with a message, where it is not of the bytes that were read.
-static bool PlaceVariant(Output *pOut, FolderFill *pFill, int i, int iCodec);
+// Streams the bytes of the record k of the source's plan as SZ_LITERAL;
+// false, with a message, where they are not those that the plan counted.
+static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k);
 
 // Adds the address of the record at iPosition in source iSource's array.
 static void PutRecordAddress(Output *pOut, int iSource, int iPosition)
@@ -326,20 +320,11 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         if (!pArgs->fLiterals)
             PutSz(pOut, SZ_FORM_CHECK);
     } else if (IsSlot(pName, cb, "BYTES_OF_FILES")) {
-        // Every file read first, so that the records know their bytes; then
-        // the variants made of them, each of the bytes that were read.
-        for (int i = iFirst; !pOut->fFailed && i < iEnd; i++) {
-            pFill->iFile = pFolder->aiBySource[i];
-            if (!ReadBytes(pOut, pFill, pArgs->fLiterals))
+        // The bytes of the records that the plan made: as literals, streamed
+        // from the files and entries; else read by the assembler.
+        for (int k = 0; pArgs->fLiterals && !pOut->fFailed && k < pFill->cRecords; k++)
+            if (!PutRecordBytes(pOut, pFill, k))
                 pOut->fFailed = true;
-        }
-        pFill->cRecords = 0;
-        for (int i = iFirst; i < iEnd; i++)
-            pFill->aiRecords[pFill->cRecords++] = pFolder->aiBySource[i] * (CODECS + 1);
-        for (int i = iFirst; !pOut->fFailed && i < iEnd; i++)
-            for (int iCodec = 0; iCodec < CODECS; iCodec++)
-                if (!PlaceVariant(pOut, pFill, pFolder->aiBySource[i], iCodec))
-                    pOut->fFailed = true;
         pFill->iFile = -1;
         pFill->iCodec = -1;
         if (!pOut->fFailed && !pArgs->fLiterals)
@@ -471,97 +456,146 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
     }
 }
 
-static bool ReadBytes(Output *pOut, FolderFill *pFill, bool fLiterals)
+// Opens the bytes of the file iFile of the folder, or of its variant of
+// iCodec in the cache szCache, past its entry's head, into pInput, and names
+// them in szName; false, with a message, where they cannot be opened.
+static bool OpenRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iFile, int iCodec,
+                            Input *pInput, char *szName)
 {
-    Input input;
-    char szPath[PATH_LEN];
-    Folder *pFolder = const_cast<Folder *>(pFill->pFolder);
-    const char *szRel = pFolder->aFiles[pFill->iFile].szPath;
-    CheckPath(snprintf(szPath, sizeof szPath, "%s/%s", pFill->naming.pArgs->szPage, szRel), sizeof szPath, szPath);
+    const char *szRel = pFolder->aFiles[iFile].szPath;
+    if (iCodec < 0)
+        CheckPath(snprintf(szName, PATH_LEN, "%s/%s", pArgs->szPage, szRel), PATH_LEN, szName);
+    else
+        EntryName(szCache, szRel, iCodec, szName);
     // Opened before its bytes are begun; non-blocking, so that a file swapped
     // for a FIFO since it was seen cannot hang us.
-    int fd = open(szPath, O_RDONLY | O_BINARY_IF_ANY | O_NONBLOCK);
+    int fd = open(szName, O_RDONLY | O_BINARY_IF_ANY | O_NONBLOCK);
     struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szPath, fd < 0 ? strerror(errno) : "not a regular file");
+    char achHead[ENTRY_HEAD];
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (iCodec >= 0 && ReadIn(fd, achHead, ENTRY_HEAD) != ENTRY_HEAD)) {
+        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szName,
+                      fd < 0 ? strerror(errno) : !S_ISREG(st.st_mode) ? "not a regular file" : "its head is cut short");
         if (fd >= 0)
             (void)close(fd);
         return false;
     }
-    RecordName(szRel, -1, pFill->bytes.szData);
-    bool fFailed;
-    if (fLiterals) {
-        OpenInput(&input, fd, true);
-        pFill->bytes.pInput = &input;
-        PutTemplate(pOut, SZ_LITERAL, FillFolder, pFill);
-        pFill->bytes.pInput = nullptr;
-        fFailed = input.iState == IN_FAILED;
+    OpenInput(pInput, fd, true);
+    return true;
+}
+
+// Reads the bytes of the file iFile, or of its variant of iCodec, and counts
+// and hashes them, with the blocks of literals they make where the source
+// holds literals, into *pBytes; false, with a message, where they cannot be read.
+static bool CountRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iFile, int iCodec,
+                             Bytes *pBytes)
+{
+    Input input;
+    char szName[PATH_LEN];
+    if (!OpenRecordBytes(pArgs, pFolder, szCache, iFile, iCodec, &input, szName))
+        return false;
+    pBytes->pInput = &input;
+    if (pArgs->fLiterals) {
+        CountBytes(pBytes);
     } else {
         // Counted and hashed a block a read, as the assembler will read them.
         static char ach[BLOCK_LEN];
         long cbRead;
-        pFill->bytes.cbData = 0;
-        pFill->bytes.iDataHash = HASH_START;
-        pFill->bytes.cBlocks = 1;
-        while ((cbRead = ReadIn(fd, ach, BLOCK_LEN)) > 0) {
-            pFill->bytes.cbData += static_cast<unsigned long>(cbRead);
-            pFill->bytes.iDataHash = Hash(pFill->bytes.iDataHash, ach, static_cast<size_t>(cbRead));
+        pBytes->cbData = 0;
+        pBytes->iDataHash = HASH_START;
+        pBytes->cBlocks = 1;
+        while ((cbRead = ReadIn(input.fd, ach, BLOCK_LEN)) > 0) {
+            pBytes->cbData += static_cast<unsigned long>(cbRead);
+            pBytes->iDataHash = Hash(pBytes->iDataHash, ach, static_cast<size_t>(cbRead));
         }
-        fFailed = cbRead < 0;
+        if (cbRead < 0)
+            input.iState = IN_FAILED;
     }
+    pBytes->pInput = nullptr;
     int iErrno = errno;
-    (void)close(fd);
-    if (fFailed) {
-        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szPath, strerror(iErrno));
-        return false;
+    bool fFailed = input.iState == IN_FAILED;
+    (void)close(input.fd);
+    if (fFailed)
+        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szName, strerror(iErrno));
+    return !fFailed;
+}
+
+// The records of source iSource, decided before it is written: each of its
+// files, its bytes read and hashed as the source will hold them, then the
+// variants made of those very bytes, each where it is kept. Sets aiRecords
+// and *pcRecords; false, with a message, on failure.
+static bool PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, long iSource, int *aiRecords,
+                       int *pcRecords)
+{
+    int iFirst = pFolder->aiSourceStart[iSource], iEnd = pFolder->aiSourceStart[iSource + 1];
+    int cRecords = 0;
+    for (int i = iFirst; i < iEnd; i++) {
+        int iFile = pFolder->aiBySource[i];
+        Bytes bytes = {};
+        if (!CountRecordBytes(pArgs, pFolder, szCache, iFile, -1, &bytes))
+            return false;
+        pFolder->acbRead[iFile] = bytes.cbData;
+        pFolder->aiReadHash[iFile] = bytes.iDataHash;
+        pFolder->acBlocks[iFile] = bytes.cBlocks;
+        aiRecords[cRecords++] = iFile * (CODECS + 1);
     }
-    pFolder->acbRead[pFill->iFile] = pFill->bytes.cbData;
-    pFolder->aiReadHash[pFill->iFile] = pFill->bytes.iDataHash;
-    pFolder->acBlocks[pFill->iFile] = pFill->bytes.cBlocks;
+    for (int i = iFirst; i < iEnd; i++) {
+        int iFile = pFolder->aiBySource[i];
+        for (int iCodec = 0; iCodec < CODECS; iCodec++) {
+            Variant *pVariant = &pFolder->aVariants[iFile][iCodec];
+            pFolder->aiVariantPosition[iFile][iCodec] = -1;
+            if (!WantsVariant(pArgs, pFolder, iFile, iCodec))
+                continue;
+            if (pVariant->cbIn != pFolder->acbRead[iFile] || pVariant->iInHash != pFolder->aiReadHash[iFile]) {
+                (void)fprintf(stderr, "coutify-page: %s/%s changed while it was compressed; build again\n", pArgs->szPage,
+                              pFolder->aFiles[iFile].szPath);
+                return false;
+            }
+            if (pVariant->cbSize == 0)
+                continue;
+            pVariant->cBlocks = 1;
+            if (pArgs->fLiterals) {
+                // The entry's bytes after its head, which must be those that its head says.
+                Bytes bytes = {};
+                if (!CountRecordBytes(pArgs, pFolder, szCache, iFile, iCodec, &bytes))
+                    return false;
+                if (bytes.cbData != pVariant->cbSize || bytes.iDataHash != pVariant->iHash) {
+                    (void)fprintf(stderr, "coutify-page: the %s variant of %s/%s changed since it was made; build again\n",
+                                  CodecName(iCodec), pArgs->szPage, pFolder->aFiles[iFile].szPath);
+                    return false;
+                }
+                pVariant->cBlocks = bytes.cBlocks;
+            }
+            pFolder->aiVariantPosition[iFile][iCodec] = cRecords;
+            aiRecords[cRecords++] = iFile * (CODECS + 1) + iCodec + 1;
+        }
+    }
+    *pcRecords = cRecords;
     return true;
 }
 
-static bool PlaceVariant(Output *pOut, FolderFill *pFill, int i, int iCodec)
+static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k)
 {
-    Folder *pFolder = const_cast<Folder *>(pFill->pFolder);
-    const Args *pArgs = pFill->naming.pArgs;
-    Variant *pVariant = &pFolder->aVariants[i][iCodec];
-    pFolder->aiVariantPosition[i][iCodec] = -1;
-    if (!WantsVariant(pArgs, pFolder, i, iCodec))
-        return true;
-    if (pVariant->cbIn != pFolder->acbRead[i] || pVariant->iInHash != pFolder->aiReadHash[i]) {
-        (void)fprintf(stderr, "coutify-page: %s/%s changed while it was compressed; build again\n", pArgs->szPage,
-                      pFolder->aFiles[i].szPath);
-        return false;
-    }
-    if (pVariant->cbSize == 0)
-        return true;
-    pFolder->aiVariantPosition[i][iCodec] = pFill->cRecords;
-    pFill->aiRecords[pFill->cRecords++] = i * (CODECS + 1) + iCodec + 1;
-    pVariant->cBlocks = 1;
-    if (!pArgs->fLiterals)
-        return true;
-    // The entry's bytes after its head, which must be those that its head says.
-    char szEntry[PATH_LEN], achHead[ENTRY_HEAD];
+    const Folder *pFolder = pFill->pFolder;
+    int iFile = pFill->aiRecords[k] / (CODECS + 1), iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
+    const Variant *pVariant = iCodec >= 0 ? &pFolder->aVariants[iFile][iCodec] : nullptr;
     Input input;
-    EntryName(pFill->szCache, pFolder->aFiles[i].szPath, iCodec, szEntry);
-    int fd = open(szEntry, O_RDONLY | O_BINARY_IF_ANY);
-    bool fGood = fd >= 0 && ReadIn(fd, achHead, ENTRY_HEAD) == ENTRY_HEAD;
-    if (fGood) {
-        OpenInput(&input, fd, true);
-        pFill->bytes.pInput = &input;
-        RecordName(pFolder->aFiles[i].szPath, iCodec, pFill->bytes.szData);
-        PutTemplate(pOut, SZ_LITERAL, FillFolder, pFill);
-        pFill->bytes.pInput = nullptr;
-        fGood = input.iState != IN_FAILED && pFill->bytes.cbData == pVariant->cbSize && pFill->bytes.iDataHash == pVariant->iHash;
-        pVariant->cBlocks = pFill->bytes.cBlocks;
-    }
-    if (fd >= 0)
-        (void)close(fd);
-    if (!fGood)
-        (void)fprintf(stderr, "coutify-page: the variant %s of %s/%s changed since it was made; build again\n", szEntry,
-                      pArgs->szPage, pFolder->aFiles[i].szPath);
-    return fGood;
+    char szName[PATH_LEN];
+    if (!OpenRecordBytes(pFill->naming.pArgs, pFolder, pFill->szCache, iFile, iCodec, &input, szName))
+        return false;
+    pFill->bytes.pInput = &input;
+    RecordName(pFolder->aFiles[iFile].szPath, iCodec, pFill->bytes.szData);
+    PutTemplate(pOut, SZ_LITERAL, FillFolder, pFill);
+    pFill->bytes.pInput = nullptr;
+    int iErrno = errno;
+    bool fRead = input.iState != IN_FAILED;
+    (void)close(input.fd);
+    bool fSame = pFill->bytes.cbData == (pVariant != nullptr ? pVariant->cbSize : pFolder->acbRead[iFile])
+              && pFill->bytes.iDataHash == (pVariant != nullptr ? pVariant->iHash : pFolder->aiReadHash[iFile]);
+    if (!fRead)
+        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szName, strerror(iErrno));
+    else if (!fSame && !pOut->fFailed)
+        (void)fprintf(stderr, "coutify-page: %s changed while it was read; build again\n", szName);
+    return fRead && (fSame || pOut->fFailed);
 }
 
 // Writes szTemplate to szName; false, with a message, on failure.
@@ -784,7 +818,8 @@ int WriteFolder(const Args *pArgs)
             continue;
         SourceName(pArgs, i, szName);
         fill.iSource = i;
-        if (!WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
+        if (!PlanSource(pArgs, &folder, szCache, i, aiRecords, &fill.cRecords)
+            || !WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
             return 1;
         made.aiSelves[i] = SourceSelf(pArgs, szCache, &folder, i, szName);
         fWritten = true;

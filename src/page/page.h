@@ -127,6 +127,9 @@ void FillCut(Output *pOut, const char *pName, int cb, void *pv);
 // BLOCKS_DATA, SIZE, ETAG); false for another slot. BYTES marks the output
 // failed where the input fails.
 bool PutBytesSlot(Output *pOut, Bytes *pBytes, const char *pName, int cb);
+// Counts and hashes the bytes of pBytes->pInput as @BYTES@ would put them,
+// and the blocks they would make, putting nothing.
+void CountBytes(Bytes *pBytes);
 
 // The files that coutify-page writes: the runtime that they carry, from
 // src/runtime, and the skeletons they are filled from, from src/skeletons,

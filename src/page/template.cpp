@@ -113,7 +113,8 @@ void FillCut(Output *pOut, const char *pName, int cb, void *pv)
 }
 
 // Adds the input's literals, a line of it on a line of output, cut into
-// blocks of at most MSVC_BLOCK bytes at SZ_CUT.
+// blocks of at most MSVC_BLOCK bytes at SZ_CUT; where pOut is null, only
+// counts and hashes them, and the blocks they would make.
 static void PutBytes(Output *pOut, Bytes *pBytes)
 {
     // A chunk of the page and the line feed that may end it; under the text
@@ -126,7 +127,7 @@ static void PutBytes(Output *pOut, Bytes *pBytes)
     pBytes->cbData = 0;
     pBytes->iDataHash = HASH_START;
     // Once a write has failed, reading on could never end on an endless input.
-    while (!pOut->fFailed) {
+    while (pOut == nullptr || !pOut->fFailed) {
         int cb;
         if (pInput->fBinary) {
             if ((cb = ReadChunk(pInput, szLineIn, MAX_LEN)) == 0)
@@ -141,18 +142,26 @@ static void PutBytes(Output *pOut, Bytes *pBytes)
         }
         if (cbBlock + cb > MSVC_BLOCK) {
             pBytes->iBlock = pBytes->cBlocks++;
-            PutTemplate(pOut, SZ_CUT, FillCut, pBytes);
+            if (pOut != nullptr)
+                PutTemplate(pOut, SZ_CUT, FillCut, pBytes);
             cbBlock = 0;
         }
         cbBlock += cb;
         pBytes->cbData += static_cast<unsigned long>(cb);
         pBytes->iDataHash = Hash(pBytes->iDataHash, szLineIn, static_cast<size_t>(cb));
+        if (pOut == nullptr)
+            continue;
         int iLen = BuildLiteral(szLineIn, cb, szLit);
         szLit[iLen] = '\n';
         Put(pOut, szLit, iLen + 1);
     }
-    if (pInput->iState == IN_FAILED)
+    if (pInput->iState == IN_FAILED && pOut != nullptr)
         pOut->fFailed = true;
+}
+
+void CountBytes(Bytes *pBytes)
+{
+    PutBytes(nullptr, pBytes);
 }
 
 bool PutBytesSlot(Output *pOut, Bytes *pBytes, const char *pName, int cb)
