@@ -456,12 +456,14 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
     }
 }
 
-// Opens the bytes of the file iFile of the folder, or of its variant of
-// iCodec in the cache szCache, past its entry's head, into pInput, and names
-// them in szName; false, with a message, where they cannot be opened.
-static bool OpenRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iFile, int iCodec,
-                            Input *pInput, char *szName)
+// Opens the bytes of a record (a file's index times CODECS + 1, plus its
+// variant's codec and 1, or 0): the file of the folder, or its variant in the
+// cache szCache, past its entry's head, into pInput, and names them in
+// szName; false, with a message, where they cannot be opened.
+static bool OpenRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iRecord, Input *pInput,
+                            char *szName)
 {
+    int iFile = iRecord / (CODECS + 1), iCodec = iRecord % (CODECS + 1) - 1;
     const char *szRel = pFolder->aFiles[iFile].szPath;
     if (iCodec < 0)
         CheckPath(snprintf(szName, PATH_LEN, "%s/%s", pArgs->szPage, szRel), PATH_LEN, szName);
@@ -483,15 +485,14 @@ static bool OpenRecordBytes(const Args *pArgs, const Folder *pFolder, const char
     return true;
 }
 
-// Reads the bytes of the file iFile, or of its variant of iCodec, and counts
-// and hashes them, with the blocks of literals they make where the source
-// holds literals, into *pBytes; false, with a message, where they cannot be read.
-static bool CountRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iFile, int iCodec,
-                             Bytes *pBytes)
+// Reads the bytes of a record, and counts and hashes them, with the blocks
+// of literals they make where the source holds literals, into *pBytes;
+// false, with a message, where they cannot be read.
+static bool CountRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iRecord, Bytes *pBytes)
 {
     Input input;
     char szName[PATH_LEN];
-    if (!OpenRecordBytes(pArgs, pFolder, szCache, iFile, iCodec, &input, szName))
+    if (!OpenRecordBytes(pArgs, pFolder, szCache, iRecord, &input, szName))
         return false;
     pBytes->pInput = &input;
     if (pArgs->fLiterals) {
@@ -521,18 +522,17 @@ static bool CountRecordBytes(const Args *pArgs, const Folder *pFolder, const cha
 
 // The records of source iSource, decided before it is written: each of its
 // files, its bytes read and hashed as the source will hold them, then the
-// variants made of those very bytes, each where it is kept. Sets aiRecords
-// and *pcRecords; false, with a message, on failure.
-static bool PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, long iSource, int *aiRecords,
-                       int *pcRecords)
+// variants made of those very bytes, each where it is kept, into
+// aiRecords; returns how many, or -1, with a message, on failure.
+static int PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, long iSource, int *aiRecords)
 {
     int iFirst = pFolder->aiSourceStart[iSource], iEnd = pFolder->aiSourceStart[iSource + 1];
     int cRecords = 0;
     for (int i = iFirst; i < iEnd; i++) {
         int iFile = pFolder->aiBySource[i];
         Bytes bytes = {};
-        if (!CountRecordBytes(pArgs, pFolder, szCache, iFile, -1, &bytes))
-            return false;
+        if (!CountRecordBytes(pArgs, pFolder, szCache, iFile * (CODECS + 1), &bytes))
+            return -1;
         pFolder->acbRead[iFile] = bytes.cbData;
         pFolder->aiReadHash[iFile] = bytes.iDataHash;
         pFolder->acBlocks[iFile] = bytes.cBlocks;
@@ -548,7 +548,7 @@ static bool PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, 
             if (pVariant->cbIn != pFolder->acbRead[iFile] || pVariant->iInHash != pFolder->aiReadHash[iFile]) {
                 (void)fprintf(stderr, "coutify-page: %s/%s changed while it was compressed; build again\n", pArgs->szPage,
                               pFolder->aFiles[iFile].szPath);
-                return false;
+                return -1;
             }
             if (pVariant->cbSize == 0)
                 continue;
@@ -556,12 +556,12 @@ static bool PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, 
             if (pArgs->fLiterals) {
                 // The entry's bytes after its head, which must be those that its head says.
                 Bytes bytes = {};
-                if (!CountRecordBytes(pArgs, pFolder, szCache, iFile, iCodec, &bytes))
-                    return false;
+                if (!CountRecordBytes(pArgs, pFolder, szCache, iFile * (CODECS + 1) + iCodec + 1, &bytes))
+                    return -1;
                 if (bytes.cbData != pVariant->cbSize || bytes.iDataHash != pVariant->iHash) {
                     (void)fprintf(stderr, "coutify-page: the %s variant of %s/%s changed since it was made; build again\n",
                                   CodecName(iCodec), pArgs->szPage, pFolder->aFiles[iFile].szPath);
-                    return false;
+                    return -1;
                 }
                 pVariant->cBlocks = bytes.cBlocks;
             }
@@ -569,8 +569,7 @@ static bool PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, 
             aiRecords[cRecords++] = iFile * (CODECS + 1) + iCodec + 1;
         }
     }
-    *pcRecords = cRecords;
-    return true;
+    return cRecords;
 }
 
 static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k)
@@ -580,7 +579,7 @@ static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k)
     const Variant *pVariant = iCodec >= 0 ? &pFolder->aVariants[iFile][iCodec] : nullptr;
     Input input;
     char szName[PATH_LEN];
-    if (!OpenRecordBytes(pFill->naming.pArgs, pFolder, pFill->szCache, iFile, iCodec, &input, szName))
+    if (!OpenRecordBytes(pFill->naming.pArgs, pFolder, pFill->szCache, pFill->aiRecords[k], &input, szName))
         return false;
     pFill->bytes.pInput = &input;
     RecordName(pFolder->aFiles[iFile].szPath, iCodec, pFill->bytes.szData);
@@ -818,8 +817,8 @@ int WriteFolder(const Args *pArgs)
             continue;
         SourceName(pArgs, i, szName);
         fill.iSource = i;
-        if (!PlanSource(pArgs, &folder, szCache, i, aiRecords, &fill.cRecords)
-            || !WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
+        fill.cRecords = PlanSource(pArgs, &folder, szCache, i, aiRecords);
+        if (fill.cRecords < 0 || !WriteOutput(szName, &fill, SZ_FOLDER_SOURCE, fKeepSame))
             return 1;
         made.aiSelves[i] = SourceSelf(pArgs, szCache, &folder, i, szName);
         fWritten = true;
