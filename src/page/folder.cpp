@@ -783,21 +783,27 @@ int WriteFolder(const Args *pArgs)
     fill.aiRecords = aiRecords;
     // The header, index and answers, where the stamp does not say they are as they would be made.
     unsigned long long iBeside = BesideInputs(pArgs, &folder, szRealFolder);
-    const char *aszBeside[OUTPUTS_BESIDE] = { szHeader, szIndex, szRespond, szDepfile };
-    const char *aszTemplates[OUTPUTS_BESIDE - 1] = { SZ_FOLDER_HEADER, SZ_FOLDER_INDEX, SZ_FOLDER_RESPOND };
+    const char *aszBeside[OUTPUTS_BESIDE] = {}, *aszTemplates[OUTPUTS_BESIDE] = {};
+    aszBeside[BESIDE_HEADER] = szHeader;
+    aszBeside[BESIDE_INDEX] = szIndex;
+    aszBeside[BESIDE_RESPOND] = szRespond;
+    aszBeside[BESIDE_DEPFILE] = szDepfile;
+    aszTemplates[BESIDE_HEADER] = SZ_FOLDER_HEADER;
+    aszTemplates[BESIDE_INDEX] = SZ_FOLDER_INDEX;
+    aszTemplates[BESIDE_RESPOND] = SZ_FOLDER_RESPOND;
     for (long k = 0; k < OUTPUTS_BESIDE; k++) {
         long j = pArgs->cSources + k;
         made.aiInputs[j] = Hash(iBeside, &k, sizeof k);
         made.aiSelves[j] = 0;
-        if (k == OUTPUTS_BESIDE - 1)
-            break;  // the depfile, once its symlinks are made
+        if (k == BESIDE_DEPFILE)
+            break;  // once its symlinks are made
         if (before.cSources > 0 && before.aiInputs[j] == made.aiInputs[j] && PathIdentity(aszBeside[k]) == before.aiSelves[j]
             && before.aiSelves[j] != 0) {
             made.aiSelves[j] = before.aiSelves[j];
             continue;
         }
-        if (k == 1)
-            MakeSlots(&folder, &slots);
+        if (k == BESIDE_INDEX)
+            MakeSlots(&folder, &slots);  // the index's hash table, decided before the index is written
         if (!WriteOutput(aszBeside[k], &fill, aszTemplates[k], fKeepSame))
             return 1;
         made.aiSelves[j] = PathIdentity(aszBeside[k]);
@@ -844,7 +850,7 @@ int WriteFolder(const Args *pArgs)
             return 2;
         }
         // It names a symlink, or the file itself, for each file and folder.
-        long j = pArgs->cSources + OUTPUTS_BESIDE - 1;
+        long j = pArgs->cSources + BESIDE_DEPFILE;
         for (int i = 0; i < folder.cFiles + folder.cFolders; i++)
             made.aiInputs[j] = Hash(made.aiInputs[j], &folder.afAliased[i], sizeof folder.afAliased[i]);
         made.aiInputs[j] = Hash(made.aiInputs[j], pArgs->afCodecs, sizeof pArgs->afCodecs);  // and the variants' folder

@@ -226,7 +226,8 @@ unsigned long long FileIdentity(const struct stat *pst);
 
 // sources.cpp: which of a folder's sources each file goes to, kept from one
 // step to the next in the stamp, which also says what each source was made from.
-const int OUTPUTS_BESIDE = 4;  // the header, index, answers and depfile, which follow the sources in the stamp
+// The outputs beside the sources, in the order that the stamp lists them after the sources'.
+enum { BESIDE_HEADER, BESIDE_INDEX, BESIDE_RESPOND, BESIDE_DEPFILE, OUTPUTS_BESIDE };
 struct Stamp {
     long cSources;  // 0 where there is no stamp of ours, or it is of another number of sources
     unsigned long long aiInputs[FILES_MAX + OUTPUTS_BESIDE];  // a hash of what each output was made from
