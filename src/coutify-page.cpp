@@ -19,6 +19,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "page/folder.h"
 #include "page/page.h"
 
 // Null when the command line is good, its names aside, else what is wrong with it.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "page/folder.h"
 #include "page/page.h"
 
 namespace {

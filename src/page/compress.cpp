@@ -17,6 +17,7 @@
 #ifdef COUTIFY_BROTLI
 #include <brotli/encode.h>
 #endif
+#include "folder.h"
 #include "page.h"
 #include "system.h"
 

@@ -21,6 +21,7 @@
 #include <unistd.h>
 #endif
 
+#include "folder.h"
 #include "page.h"
 
 const char SZ_ALIASES[] = ".links";  // the symlinks' folder: the depfile's name and this

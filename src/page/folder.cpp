@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <sys/stat.h>
 
+#include "folder.h"
 #include "page.h"
 #include "system.h"
 

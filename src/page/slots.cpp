@@ -4,6 +4,7 @@
 // few seeds, the one with the shortest searches is kept.
 #include <cstring>
 
+#include "folder.h"
 #include "page.h"
 #include "runtime/find.h"
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "folder.h"
 #include "page.h"
 #include "system.h"
 

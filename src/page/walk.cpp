@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "folder.h"
 #include "page.h"
 
 unsigned long long FileIdentity(const struct stat *pst)
