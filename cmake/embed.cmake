@@ -29,7 +29,7 @@ function(embed_text name file text)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-set(out "// Made by cmake/embed.cmake from src/runtime and src/skeletons: edit those.\n#include \"page/page.h\"\n\n")
+set(out "// Made by cmake/embed.cmake from src/runtime and src/skeletons: edit those.\n\n")
 foreach(entry IN LISTS RUNTIME)
   string(REGEX MATCH "^([^=]+)=(.+)$" _ "${entry}")
   set(file "${CMAKE_MATCH_1}")

@@ -6,7 +6,7 @@
 
 #include "folder.h"
 #include "page.h"
-#include "runtime/find.h"
+#include "../runtime/find.h"
 
 using coutify::vX_Y::PathHash;
 
