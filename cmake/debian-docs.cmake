@@ -4,16 +4,17 @@
 
 # The changelog as Debian reads one: the newest release of CHANGELOG.md as an
 # entry, then the whole file after "Old Changelog:", which ends the parsed part.
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+coutify_newest_release("${CHANGELOG}" ${VERSION} date items)
 file(READ "${CHANGELOG}" changes)
-string(REGEX MATCH "## ([0-9.]+) \\(([0-9]+)-([0-9]+)-([0-9]+)\\)\n\n([^#]*)" newest "${changes}")
-if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
-  message(FATAL_ERROR "CHANGELOG.md starts with ${CMAKE_MATCH_1}; add an entry for ${VERSION}")
-endif()
-set(year ${CMAKE_MATCH_2})
-set(date_year ${CMAKE_MATCH_2})
-math(EXPR month "${CMAKE_MATCH_3}")
-math(EXPR day "${CMAKE_MATCH_4}")
-string(STRIP "${CMAKE_MATCH_5}" items)
+string(REPLACE "-" ";" date "${date}")
+list(GET date 0 year)
+set(date_year ${year})
+list(GET date 1 month)
+list(GET date 2 day)
+math(EXPR month "${month}")
+math(EXPR day "${day}")
+string(STRIP "${items}" items)
 string(REGEX REPLACE "(^|\n)- " "\\1  * " items "${items}")
 string(REGEX REPLACE "\n  ([^ *])" "\n    \\1" items "${items}")
 # The weekday, by Zeller's congruence (0 = Saturday), which counts January and

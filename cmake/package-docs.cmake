@@ -8,11 +8,8 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/man/coutify.1.in ${PROJECT_SOURCE_DIR}/man/coutify-page.1.in
              ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/LICENSE)
 
-file(READ ${PROJECT_SOURCE_DIR}/CHANGELOG.md changes)
-if(NOT changes MATCHES "## ([0-9.]+) \\(([0-9-]+)\\)" OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "CHANGELOG.md starts with ${CMAKE_MATCH_1}; add an entry for ${PROJECT_VERSION}")
-endif()
-set(COUTIFY_DATE ${CMAKE_MATCH_2})
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
+coutify_newest_release(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_VERSION} COUTIFY_DATE _)
 foreach(name IN LISTS manuals)
   configure_file(${PROJECT_SOURCE_DIR}/man/${name}.1.in ${docs}/${name}.1 @ONLY)
 endforeach()

@@ -107,11 +107,11 @@ static const char *ParseArgs(int argc, char **argv, Args *pArgs)
             pArgs->szInclude = szValue;
         } else if ((fFolder || fCount) && strcmp(szOption, "-x") == 0) {
             if (pArgs->cExcludes == EXCLUDES_MAX)
-                return "-x takes at most 64 patterns";
+                return "-x takes at most " COUTIFY_TEXT(COUTIFY_PATTERNS_MAX) " patterns";
             pArgs->aszExcludes[pArgs->cExcludes++] = szValue;
         } else if (fFolder && strcmp(szOption, "-m") == 0) {
             if (pArgs->cImmutables == EXCLUDES_MAX)
-                return "-m takes at most 64 patterns";
+                return "-m takes at most " COUTIFY_TEXT(COUTIFY_PATTERNS_MAX) " patterns";
             pArgs->aszImmutables[pArgs->cImmutables++] = szValue;
         } else if (fFolder && strcmp(szOption, "-c") == 0) {
             // It stands in a header's value and in a string literal.

@@ -17,12 +17,13 @@ import tempfile
 import unittest
 import urllib.parse
 
+import flags
+
 COMMAND = []
 GXX = CLANGXX = ''
 WAIT = 60  # seconds before a stuck program or compiler counts as a failure
 HERE = os.path.dirname(os.path.abspath(__file__))
-STRICT = ['-Werror', '-Wall', '-Wextra', '-Wpedantic', '-Wshadow', '-Wconversion', '-Wsign-conversion',
-          '-Wold-style-cast', '-Wzero-as-null-pointer-constant']
+STRICT = flags.STRICT + ['-Wzero-as-null-pointer-constant']
 STRICTER = {'g++': ['-Wuseless-cast', '-Wduplicated-cond', '-Wlogical-op', '-Wnull-dereference'],
             'clang++': ['-Weverything', '-Wno-c++98-compat', '-Wno-c++98-compat-pedantic', '-Wno-padded',
                         '-Wno-unsafe-buffer-usage', '-Wno-unknown-warning-option']}

@@ -19,6 +19,7 @@ import threading
 import time
 import unittest
 
+import flags
 from compare import difference
 from files import PAGE, binary_files, fnv64, folder_files, font, listing, png, shrinks
 from model import printed
@@ -29,8 +30,7 @@ WINDOWS = [False]  # set when COMMAND is a Windows program, run by an emulator
 GXX = CLANGXX = ''
 WAIT = 60  # seconds before a stuck program or compiler counts as a failure
 HERE = os.path.dirname(os.path.abspath(__file__))
-STRICT = ['-Werror', '-Wall', '-Wextra', '-Wpedantic', '-Wshadow', '-Wconversion', '-Wsign-conversion',
-          '-Wold-style-cast']
+STRICT = flags.STRICT
 
 
 def posix_only(why):

@@ -24,6 +24,7 @@ import unittest
 
 from compare import difference
 from files import binary_files, fnv64, folder_files, listing
+import flags
 from changes import append, copied_over, extracted_over, in_place, older, synced_over
 from test_package import build_flags, sh
 from test_page import GOOD_NAMES, NAME_REFUSALS, name_message
@@ -425,7 +426,7 @@ class Case:
     build_name: str = 'b'  # the build folder's name, in tmp
 
 
-STRICT = '-Werror -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wold-style-cast'
+STRICT = ' '.join(flags.STRICT)
 CASES = [
     Case('same-named-pages', checks=(no_build_folder_in_what_is_made,)),
     Case('precompiled-headers', compilers=('g++', 'clang++'),

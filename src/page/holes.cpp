@@ -209,7 +209,7 @@ static void Feed(HolesPage *pPage, const char *p, size_t cb)
             if (fNameByte && pPage->cbName <= NAME_MAX_LEN) {
                 pPage->cbName++;
             } else if (fNameByte || pPage->cbName == 0 || ch != static_cast<unsigned char>(szClose[0])) {
-                Unpend(pPage, fNameByte ? "a hole's name is longer than 200 characters" : SZ_NO_HOLE);
+                Unpend(pPage, fNameByte ? "a hole's name is longer than " COUTIFY_TEXT(COUTIFY_NAME_MAX) " characters" : SZ_NO_HOLE);
                 continue;
             }
         } else if (ch != static_cast<unsigned char>(szClose[cbPending - cbOpen - pPage->cbName])) {

@@ -73,7 +73,7 @@ bool NameProblem(const char *szWhat, const char *szName, bool fScoped)
 const char *HoleNameProblem(const char *p, int cb)
 {
     if (cb > NAME_MAX_LEN)
-        return "a hole's name is longer than 200 characters";
+        return "a hole's name is longer than " COUTIFY_TEXT(COUTIFY_NAME_MAX) " characters";
     if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')))
         return "a hole's name starts with a letter, not a digit or _";
     for (int i = 0; i + 1 < cb; i++)

@@ -7,16 +7,17 @@
 #include <sys/types.h>
 
 #include "../io.h"
+#include "../limits.h"
 
 const int PATH_LEN = 4096;        // the longest path, its NUL included
-const int NAME_MAX_LEN = 200;     // the longest FUNCTION, NAMESPACE or MACRO; coutify_generate says the same
+const int NAME_MAX_LEN = COUTIFY_NAME_MAX;  // the longest FUNCTION, NAMESPACE, MACRO or hole's name
 const int NAME_LEN = 256;         // room for a name that passed, or for FILE
 const int OUT_LEN = 65536;        // output is written in blocks of this size
 const int MSVC_BLOCK = 60000;     // MSVC takes string literals of at most 64 KiB
 const int FILES_MAX = 100000;     // the most files, and folders, in a folder
 const int NAMES_LEN = 8 << 20;    // room for their paths
 const int DEPTH_MAX = 64;         // the deepest folder below FOLDER; the manual says the same
-const int EXCLUDES_MAX = 64;      // the most -x patterns; coutify_generate checks it for EXCLUDE
+const int EXCLUDES_MAX = COUTIFY_PATTERNS_MAX;  // the most -x patterns, and the most -m ones
 const int FILES_PER_SOURCE = 256; // a folder's files a source, as sources asks for
 const long long BYTES_PER_SOURCE = 1LL << 20;  // and bytes a source, which an edit hashes again
 const long long LITERAL_BYTES_PER_SOURCE = 4LL << 20;  // as literals, which the compiler reads
