@@ -148,6 +148,8 @@ extern const char SZ_PRINTER[];
 extern const char SZ_FILE_TYPE[];
 extern const char SZ_FILE_LIST[];
 extern const char SZ_FIND[];
+extern const char SZ_VISIBLE[];      // default visibility for what follows
+extern const char SZ_VISIBLE_END[];
 extern const char SZ_RESPOND[];
 extern const char SZ_HEADER[];
 extern const char SZ_SOURCE[];

@@ -93,6 +93,10 @@ bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int c
         PutTemplate(pOut, SZ_FILE_TYPE, FillNaming, const_cast<Naming *>(pNaming));
     } else if (IsSlot(pName, cb, "FILE_LIST")) {
         PutTemplate(pOut, SZ_FILE_LIST, FillNaming, const_cast<Naming *>(pNaming));
+    } else if (IsSlot(pName, cb, "VISIBLE")) {
+        PutSz(pOut, SZ_VISIBLE);
+    } else if (IsSlot(pName, cb, "VISIBLE_END")) {
+        PutSz(pOut, SZ_VISIBLE_END);
     } else if (IsSlot(pName, cb, "FIND")) {
         PutTemplate(pOut, SZ_FIND, FillNaming, const_cast<Naming *>(pNaming));
     } else if (IsSlot(pName, cb, "RESPOND")) {
