@@ -124,7 +124,7 @@ const Made &Folder()
         made.aiSlots[iSlot] = static_cast<unsigned short>(i + 1);
     }
     if (!fMade) {
-        rt::Index index = { AP_FILES, made.achPaths, made.aiStarts, made.acbPaths, made.aiSlots, 99, 2, 5 };
+        rt::Index index = { AP_FILES, made.achPaths, made.aiStarts, made.acbPaths, made.aiSlots };
         made.index = index;
         fMade = true;
     }
@@ -133,7 +133,7 @@ const Made &Folder()
 
 const rt::File *Find(const char *path, std::size_t length)
 {
-    return rt::Find(Folder().index, path, length);
+    return rt::Find<unsigned short, 99, 5>(Folder().index, path, length);
 }
 
 const rt::Site SITE = { AP_FILES, &CB_FILES, FOLDERS, LOCATIONS, 4, Find };
@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
     std::string sLookup;
     bool fFolder = false;
     int iWant = Model(asParts[0], &sLookup, &fFolder);
-    const rt::File *pFile = iWant == 400 ? nullptr : rt::Find(Folder().index, sLookup.c_str());
+    const rt::File *pFile = iWant == 400 ? nullptr : Find(sLookup.c_str(), sLookup.size());
     const rt::File *const *pBegin = nullptr;
     const rt::File *const *pEnd = nullptr;
     rt::Bounds(SITE, sLookup.c_str(), &pBegin, &pEnd);

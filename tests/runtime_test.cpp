@@ -193,7 +193,7 @@ const Index &MadeIndex()
                 iSlot = (iSlot + 1) & 15;
             made.aiSlots[iSlot] = static_cast<unsigned char>(i + 1);
         }
-        rt::Index index = { AP_FILES, made.achPaths, made.aiStarts, made.acbPaths, made.aiSlots, 7, 1, 4 };
+        rt::Index index = { AP_FILES, made.achPaths, made.aiStarts, made.acbPaths, made.aiSlots };
         made.index = index;
         fMade = true;
     }
@@ -202,21 +202,26 @@ const Index &MadeIndex()
 
 const rt::File *Find(const char *path, std::size_t length)
 {
-    return rt::Find(MadeIndex().index, path, length);
+    return rt::Find<unsigned char, 7, 4>(MadeIndex().index, path, length);
 }
 
-const rt::Site SITE = { AP_FILES, &C_FILES, FOLDERS, LOCATIONS, 2, Find };
+const rt::File *Find(const char *path)
+{
+    return Find(path, rt::PathLength(path));
+}
+
+const rt::Site SITE = { AP_FILES, &C_FILES, FOLDERS, LOCATIONS, 2, static_cast<const rt::File *(*)(const char *, std::size_t)>(Find) };
 
 TEST(Runtime, Lookup)
 {
     for (const rt::File &file : FILES) {
-        EXPECT_EQ(rt::Find(MadeIndex().index, file.path), &file);
-        EXPECT_EQ(rt::Find(MadeIndex().index, ("/" + std::string(file.path)).c_str()), &file);
+        EXPECT_EQ(Find(file.path), &file);
+        EXPECT_EQ(Find(("/" + std::string(file.path)).c_str()), &file);
     }
     for (const char *sz : { "", "/", "a.tx", "a.txt/", "A.txt", "img", "nope/index.html", "a.txt.gz" })
-        EXPECT_EQ(rt::Find(MadeIndex().index, sz), nullptr) << sz;
-    EXPECT_EQ(rt::Find(MadeIndex().index, static_cast<const char *>(nullptr)), nullptr);
-    EXPECT_EQ(rt::Find(MadeIndex().index, "a.txtx", 5), &FILES[1]);
+        EXPECT_EQ(Find(sz), nullptr) << sz;
+    EXPECT_EQ(Find(static_cast<const char *>(nullptr)), nullptr);
+    EXPECT_EQ(Find("a.txtx", 5), &FILES[1]);
 }
 
 // A response as a line: the status, then each header, then the body's path.

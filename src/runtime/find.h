@@ -11,16 +11,15 @@
 namespace coutify {
 namespace vX_Y {
 // A folder's files, sorted by path, with their paths side by side and a
-// hash table of them, which coutify-page made so that no chain is long.
+// hash table of them, which coutify-page made so that no chain is long. The
+// table's slot type, seed and size are Find's template arguments, so that
+// each folder's lookup is compiled with them as constants.
 struct Index {
     const File *const *apFiles;
     const void *pPaths;              // the paths, each with its NUL
     const unsigned int *aiStarts;    // where each starts in them
     const unsigned short *acbPaths;  // and its length
-    const void *pSlots;              // each 0, or the index of a file and 1
-    unsigned int iSeed;
-    unsigned short cbSlot;           // 1, 2 or 4 bytes a slot
-    unsigned short cSlotBits;        // the table has 2 to the cSlotBits slots
+    const void *pSlots;              // each 0, or the index of a file and 1, of type Slot
 };
 
 // A hash of the cb bytes at p, four at a time; coutify-page makes the table with the same.
@@ -46,7 +45,13 @@ inline unsigned int PathHash(unsigned int iSeed, const char *p, ::std::size_t cb
 }
 
 // The file of the index at the path of length bytes, which may start with
-// '/', or null when there is none.
+// '/', or null when there is none; the index's table has 2 to the SLOT_BITS
+// slots of type Slot, and its hash the seed SEED.
+// Inlined into the index's Find, where the index's tables are constants.
+template <class Slot, unsigned int SEED, int SLOT_BITS>
+#if defined(__GNUC__)
+__attribute__((__always_inline__))
+#endif
 inline const File *Find(const Index &index, const char *path, ::std::size_t length)
 {
     if (length > 0 && path[0] == '/') {
@@ -56,11 +61,9 @@ inline const File *Find(const Index &index, const char *path, ::std::size_t leng
     if (length == 0 || length > 65535)
         return 0;
     // The slot of the hash's top bits, then the next ones, up to an empty one.
-    const ::std::size_t MASK = (static_cast< ::std::size_t>(1) << index.cSlotBits) - 1;
-    for (::std::size_t i = PathHash(index.iSeed, path, length) >> (32 - index.cSlotBits);; i = (i + 1) & MASK) {
-        ::std::size_t iFile = index.cbSlot == 1 ? static_cast<const unsigned char *>(index.pSlots)[i]
-                            : index.cbSlot == 2 ? static_cast<const unsigned short *>(index.pSlots)[i]
-                            : static_cast<const unsigned int *>(index.pSlots)[i];
+    const ::std::size_t MASK = (static_cast< ::std::size_t>(1) << SLOT_BITS) - 1;
+    for (::std::size_t i = PathHash(SEED, path, length) >> (32 - SLOT_BITS);; i = (i + 1) & MASK) {
+        ::std::size_t iFile = static_cast<const Slot *>(index.pSlots)[i];
         if (iFile == 0)
             return 0;
         iFile--;
@@ -70,15 +73,13 @@ inline const File *Find(const Index &index, const char *path, ::std::size_t leng
     }
 }
 
-// The same for a path that ends with a NUL, or is null.
-inline const File *Find(const Index &index, const char *path)
+// The length of the path that ends with a NUL, or 0 for a null one.
+inline ::std::size_t PathLength(const char *path)
 {
     ::std::size_t length = 0;
-    if (!path)
-        return 0;
-    while (path[length] != '\0')
+    while (path && path[length] != '\0')
         length++;
-    return Find(index, path, length);
+    return length;
 }
 }  // namespace vX_Y
 }  // namespace coutify
