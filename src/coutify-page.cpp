@@ -23,6 +23,31 @@
 #include "page/page.h"
 
 // Null when the command line is good, its names aside, else what is wrong with it.
+// What the command line asks for, which each command takes its own part of.
+struct Args {
+    Kind kind;
+    bool fBinary;            // the page's bytes as they are, else under the text rules
+    const char *szFunction;  // FUNCTION, or NAMESPACE, without a leading "::"
+    const char *szMacro;     // the export macro, or null
+    const char *szInclude;   // the file that defines it, or null
+    const char *szPage;      // the page, "-" for standard input, or the FOLDER
+    const char *szOutput;    // "-" for standard output; for a folder, the start of each output's name; for holes, the source
+    const char *szHeader;    // for holes, the header
+    const char *szOpen;      // for holes, what starts and ends one
+    const char *szClose;
+    const char *aszExcludes[EXCLUDES_MAX];
+    int cExcludes;
+    const char *aszImmutables[EXCLUDES_MAX];
+    int cImmutables;
+    const char *szCharset;
+    bool fHidden;
+    bool fLiterals;
+    bool afCodecs[CODECS];
+    long cSources;
+    const char *szDepfile;
+    const char *szStamp;
+};
+
 static const char *ParseArgs(int argc, char **argv, Args *pArgs)
 {
     memset(pArgs, 0, sizeof *pArgs);
@@ -229,8 +254,30 @@ int main(int argc, char **argv)
                 (void)printf("%s\n", CodecName(iCodec));
         return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
     }
-    if (args.kind == KIND_HOLES)
-        return WriteHoles(&args);
-    return args.kind == KIND_FOLDER ? WriteFolder(&args)
-         : args.kind == KIND_COUNT || args.kind == KIND_SOURCES ? WriteCount(&args) : WritePage(&args);
+    Names names = { args.szFunction, args.szMacro, args.szInclude };
+    if (args.kind == KIND_HOLES) {
+        HolesArgs holes = { names, args.szPage, args.szHeader, args.szOutput, args.szOpen, args.szClose };
+        return WriteHoles(&holes);
+    }
+    if (args.kind == KIND_FOLDER || args.kind == KIND_COUNT || args.kind == KIND_SOURCES) {
+        static FolderArgs folder;  // static, as it is large
+        folder.kind = args.kind;
+        folder.names = names;
+        folder.szFolder = args.szPage;
+        folder.szOutput = args.szOutput;
+        memcpy(folder.aszExcludes, args.aszExcludes, sizeof folder.aszExcludes);
+        folder.cExcludes = args.cExcludes;
+        memcpy(folder.aszImmutables, args.aszImmutables, sizeof folder.aszImmutables);
+        folder.cImmutables = args.cImmutables;
+        folder.szCharset = args.szCharset;
+        folder.fHidden = args.fHidden;
+        folder.fLiterals = args.fLiterals;
+        memcpy(folder.afCodecs, args.afCodecs, sizeof folder.afCodecs);
+        folder.cSources = args.cSources;
+        folder.szDepfile = args.szDepfile;
+        folder.szStamp = args.szStamp;
+        return args.kind == KIND_FOLDER ? WriteFolder(&folder) : WriteCount(&folder);
+    }
+    PageArgs page = { args.kind, names, args.fBinary, args.szPage, args.szOutput };
+    return WritePage(&page);
 }

@@ -486,7 +486,7 @@ bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, co
     return !work.fFailed;
 }
 
-bool AnyCodec(const Args *pArgs)
+bool AnyCodec(const FolderArgs *pArgs)
 {
     for (bool fCodec : pArgs->afCodecs)
         // cppcheck-suppress useStlAlgorithm
@@ -495,18 +495,18 @@ bool AnyCodec(const Args *pArgs)
     return false;
 }
 
-void CacheName(const Args *pArgs, char *szCache)
+void CacheName(const FolderArgs *pArgs, char *szCache)
 {
     CheckPath(snprintf(szCache, PATH_LEN, "%s.variants", pArgs->szOutput), PATH_LEN, szCache);
 }
 
-bool WantsVariant(const Args *pArgs, const Folder *pFolder, int i, int iCodec)
+bool WantsVariant(const FolderArgs *pArgs, const Folder *pFolder, int i, int iCodec)
 {
     return pArgs->afCodecs[iCodec] && pFolder->aiKin[i][iCodec] < 0 && pFolder->aFiles[i].cbSize > 0
            && IsCompressible(Mime(pFolder->aFiles[i].szPath));
 }
 
-void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache)
+void SweepCache(const FolderArgs *pArgs, const Folder *pFolder, const char *szCache)
 {
     static unsigned long long aiWanted[FILES_MAX * CODECS];
     char szEntry[PATH_LEN], achHead[ENTRY_HEAD];

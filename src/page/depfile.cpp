@@ -65,14 +65,14 @@ bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart)
 }
 
 // Fills szPath, of PATH_LEN, with the path of entry i of the folder: its files, then its folders.
-static void EntryPath(const Args *pArgs, const Folder *pFolder, int i, char *szPath)
+static void EntryPath(const FolderArgs *pArgs, const Folder *pFolder, int i, char *szPath)
 {
     const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
-    CheckPath(snprintf(szPath, PATH_LEN, "%s%s%s", pArgs->szPage, szRel[0] != '\0' ? "/" : "", szRel), PATH_LEN, szPath);
+    CheckPath(snprintf(szPath, PATH_LEN, "%s%s%s", pArgs->szFolder, szRel[0] != '\0' ? "/" : "", szRel), PATH_LEN, szPath);
 }
 
 // Fills szAlias, of PATH_LEN, with the path of the symlink that stands for entry i.
-static void AliasPath(const Args *pArgs, const Folder *pFolder, int i, char *szAlias)
+static void AliasPath(const FolderArgs *pArgs, const Folder *pFolder, int i, char *szAlias)
 {
     const char *szRel = i < pFolder->cFiles ? pFolder->aFiles[i].szPath : pFolder->apszFolder[i - pFolder->cFiles];
     CheckPath(snprintf(szAlias, PATH_LEN, "%s%s/%c%016llx", pArgs->szDepfile, SZ_ALIASES, i < pFolder->cFiles ? 'f' : 'd',
@@ -93,7 +93,7 @@ static int ByString(const void *pA, const void *pB)
 }
 #endif
 
-void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore)
+void MakeAliases(const FolderArgs *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore)
 {
     int cEntries = pFolder->cFiles + pFolder->cFolders;
     for (int i = 0; i < cEntries; i++)
@@ -141,7 +141,7 @@ void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, c
         apszNames[cNames] = achNames[cNames];
         cNames++;
         EntryPath(pArgs, pFolder, i, szPath);
-        if (snprintf(szTarget, sizeof szTarget, "%s%s", szRealFolder, szPath + strlen(pArgs->szPage)) >= PATH_LEN)
+        if (snprintf(szTarget, sizeof szTarget, "%s%s", szRealFolder, szPath + strlen(pArgs->szFolder)) >= PATH_LEN)
             continue;
         // Made anew only where it is missing or leads elsewhere.
         ssize_t cb = fNew ? -1 : readlink(szAlias, szLink, sizeof szLink - 1);
@@ -201,7 +201,7 @@ bool IsDepfileNameable(const char *szPath)
     return DepName(szPath, false, szName, sizeof szName);
 }
 
-void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const char *szTarget)
+void PutDepfile(Output *pOut, const FolderArgs *pArgs, const Folder *pFolder, const char *szTarget)
 {
     char szPath[PATH_LEN];
     char szName[2 * PATH_LEN + 2];

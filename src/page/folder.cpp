@@ -18,6 +18,7 @@
 // What a folder's outputs are filled from.
 struct FolderFill {
     Naming naming;
+    const FolderArgs *pArgs;
     const Folder *pFolder;
     long iSource;  // the source being written
     int iFile;     // the file of the record being written, in pFolder->aFiles
@@ -36,13 +37,13 @@ struct FolderFill {
 };
 
 // Fills szName, of PATH_LEN, with the name of the folder's source i.
-static void SourceName(const Args *pArgs, long i, char *szName)
+static void SourceName(const FolderArgs *pArgs, long i, char *szName)
 {
     CheckPath(snprintf(szName, PATH_LEN, "%s.%ld.cpp", pArgs->szOutput, i), PATH_LEN, szName);
 }
 
 // Fills szName, of PATH_LEN, with the name of the output of OUTPUT and szSuffix.
-static void OutputName(const Args *pArgs, const char *szSuffix, char *szName)
+static void OutputName(const FolderArgs *pArgs, const char *szSuffix, char *szName)
 {
     CheckPath(snprintf(szName, PATH_LEN, "%s%s", pArgs->szOutput, szSuffix), PATH_LEN, szName);
 }
@@ -57,13 +58,13 @@ static void RecordName(const char *sz, int iCodec, char *szName)
 
 // A hash of what source iSource is made from: this coutify-page's version
 // and templates, the arguments, and its files' paths, variants and identities.
-static unsigned long long SourceInputs(const Args *pArgs, const char *szRealFolder, const Folder *pFolder, long iSource,
+static unsigned long long SourceInputs(const FolderArgs *pArgs, const char *szRealFolder, const Folder *pFolder, long iSource,
                                        const char *szRealCache)
 {
     unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
     for (const char *sz : { SZ_FOLDER_SOURCE, SZ_SOURCE_CONTENT, SZ_FORM_CHECK, SZ_INCBINS, SZ_LITERAL, SZ_RECORD,
-                            SZ_RECORD_LITERAL, SZ_FILE_TYPE, SZ_CUT, SZ_MADE_BY, pArgs->szFunction,
-                            pArgs->szMacro != nullptr ? pArgs->szMacro : "", pArgs->szInclude != nullptr ? pArgs->szInclude : "",
+                            SZ_RECORD_LITERAL, SZ_FILE_TYPE, SZ_CUT, SZ_MADE_BY, pArgs->names.szFunction,
+                            pArgs->names.szMacro != nullptr ? pArgs->names.szMacro : "", pArgs->names.szInclude != nullptr ? pArgs->names.szInclude : "",
                             pArgs->fLiterals ? "-l" : szRealFolder })
         // cppcheck-suppress useStlAlgorithm
         iHash = HashSz(iHash, sz);
@@ -95,12 +96,12 @@ static unsigned long long SourceInputs(const Args *pArgs, const char *szRealFold
 // A hash of what the header, index, answers and depfile are made from: this
 // coutify-page's version and templates, the arguments, and the files' paths
 // and places, and the folders' paths.
-static unsigned long long BesideInputs(const Args *pArgs, const Folder *pFolder, const char *szRealFolder)
+static unsigned long long BesideInputs(const FolderArgs *pArgs, const Folder *pFolder, const char *szRealFolder)
 {
     unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
     for (const char *sz : { SZ_FOLDER_HEADER, SZ_FOLDER_INDEX, SZ_FOLDER_RESPOND, SZ_FILE_TYPE, SZ_FILE_LIST, SZ_PRINTER,
-                            SZ_FIND, SZ_RESPOND, SZ_MADE_BY, pArgs->szFunction, pArgs->szMacro != nullptr ? pArgs->szMacro : "",
-                            pArgs->szInclude != nullptr ? pArgs->szInclude : "", pArgs->szPage, szRealFolder,
+                            SZ_FIND, SZ_RESPOND, SZ_MADE_BY, pArgs->names.szFunction, pArgs->names.szMacro != nullptr ? pArgs->names.szMacro : "",
+                            pArgs->names.szInclude != nullptr ? pArgs->names.szInclude : "", pArgs->szFolder, szRealFolder,
                             pArgs->szDepfile != nullptr ? pArgs->szDepfile : "", pArgs->szStamp != nullptr ? pArgs->szStamp : "" })
         // cppcheck-suppress useStlAlgorithm
         iHash = HashSz(iHash, sz);
@@ -122,7 +123,7 @@ static unsigned long long PathIdentity(const char *szPath)
 
 // The identity of source iSource as it was made, szName, with the entries of
 // its files' variants, which it reads or holds; 0 where one is missing.
-static unsigned long long SourceSelf(const Args *pArgs, const char *szCache, const Folder *pFolder, long iSource,
+static unsigned long long SourceSelf(const FolderArgs *pArgs, const char *szCache, const Folder *pFolder, long iSource,
                                      const char *szName)
 {
     char szEntry[PATH_LEN];
@@ -139,7 +140,7 @@ static unsigned long long SourceSelf(const Args *pArgs, const char *szCache, con
 
 // True when the folder's file i is served with a long cache: -m matches it,
 // or, for the folder's x.gz or x.br, x.
-static bool IsImmutable(const Args *pArgs, const Folder *pFolder, int i)
+static bool IsImmutable(const FolderArgs *pArgs, const Folder *pFolder, int i)
 {
     int iBase = pFolder->aiKin[i][2] >= 0 ? pFolder->aiKin[i][2] : i;
     return IsExcluded(pArgs->aszImmutables, pArgs->cImmutables, pFolder->aFiles[iBase].szPath, false);
@@ -241,7 +242,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
 {
     FolderFill *pFill = static_cast<FolderFill *>(pv);
     const Folder *pFolder = pFill->pFolder;
-    const Args *pArgs = pFill->naming.pArgs;
+    const FolderArgs *pArgs = pFill->pArgs;
     const char *szPath = pFill->iFile >= 0 ? pFolder->aFiles[pFill->iFile].szPath : "";
     int iFirst = pFill->iSource >= 0 ? pFolder->aiSourceStart[pFill->iSource] : 0;
     int iEnd = pFill->iSource >= 0 ? pFolder->aiSourceStart[pFill->iSource + 1] : 0;
@@ -349,7 +350,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
                 PutSz(pOut, k > 0 ? "\n        " : "        ");
                 if (cbFile > 0) {
                     PutSz(pOut, "COUTIFY_NAMED(\"");
-                    PutShownPath(pOut, pArgs->szPage, pFolder->aFiles[iFile].szPath, iCodec);
+                    PutShownPath(pOut, pArgs->szFolder, pFolder->aFiles[iFile].szPath, iCodec);
                     PutSz(pOut, "\") \"0:\\n");
                 } else {
                     PutSz(pOut, "\"");
@@ -372,7 +373,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
                 if (cbFile > 0) {
                     PutNumber(pOut, cbFile);
                     PutSz(pOut, "\\n1:\\n\" COUTIFY_WHOLE(\"");
-                    PutShownPath(pOut, pArgs->szPage, pFolder->aFiles[iFile].szPath, iCodec);
+                    PutShownPath(pOut, pArgs->szFolder, pFolder->aFiles[iFile].szPath, iCodec);
                     PutSz(pOut, "\", \"");
                     PutNumber(pOut, cbFile);
                     PutSz(pOut, "\") \"");
@@ -404,7 +405,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
     } else if (IsSlot(pName, cb, "SYMBOL")) {
         // A name of the assembler's own, for this folder and source alone.
         PutSz(pOut, "coutify_" COUTIFY_ABI "_");
-        PutNumber(pOut, Hash(HASH_START, pArgs->szFunction, strlen(pArgs->szFunction)), 16);
+        PutNumber(pOut, Hash(HASH_START, pArgs->names.szFunction, strlen(pArgs->names.szFunction)), 16);
         PutSz(pOut, "_");
         PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
     } else if (IsSlot(pName, cb, "RECORDS")) {
@@ -461,13 +462,13 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
 // variant's codec and 1, or 0): the file of the folder, or its variant in the
 // cache szCache, past its entry's head, into pInput, and names them in
 // szName; false, with a message, where they cannot be opened.
-static bool OpenRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iRecord, Input *pInput,
+static bool OpenRecordBytes(const FolderArgs *pArgs, const Folder *pFolder, const char *szCache, int iRecord, Input *pInput,
                             char *szName)
 {
     int iFile = iRecord / (CODECS + 1), iCodec = iRecord % (CODECS + 1) - 1;
     const char *szRel = pFolder->aFiles[iFile].szPath;
     if (iCodec < 0)
-        CheckPath(snprintf(szName, PATH_LEN, "%s/%s", pArgs->szPage, szRel), PATH_LEN, szName);
+        CheckPath(snprintf(szName, PATH_LEN, "%s/%s", pArgs->szFolder, szRel), PATH_LEN, szName);
     else
         EntryName(szCache, szRel, iCodec, szName);
     // Opened before its bytes are begun; non-blocking, so that a file swapped
@@ -489,7 +490,7 @@ static bool OpenRecordBytes(const Args *pArgs, const Folder *pFolder, const char
 // Reads the bytes of a record, and counts and hashes them, with the blocks
 // of literals they make where the source holds literals, into *pBytes;
 // false, with a message, where they cannot be read.
-static bool CountRecordBytes(const Args *pArgs, const Folder *pFolder, const char *szCache, int iRecord, Bytes *pBytes)
+static bool CountRecordBytes(const FolderArgs *pArgs, const Folder *pFolder, const char *szCache, int iRecord, Bytes *pBytes)
 {
     Input input;
     char szName[PATH_LEN];
@@ -525,7 +526,7 @@ static bool CountRecordBytes(const Args *pArgs, const Folder *pFolder, const cha
 // files, its bytes read and hashed as the source will hold them, then the
 // variants made of those very bytes, each where it is kept, into
 // aiRecords; returns how many, or -1, with a message, on failure.
-static int PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, long iSource, int *aiRecords)
+static int PlanSource(const FolderArgs *pArgs, Folder *pFolder, const char *szCache, long iSource, int *aiRecords)
 {
     int iFirst = pFolder->aiSourceStart[iSource], iEnd = pFolder->aiSourceStart[iSource + 1];
     int cRecords = 0;
@@ -547,7 +548,7 @@ static int PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, l
             if (!WantsVariant(pArgs, pFolder, iFile, iCodec))
                 continue;
             if (pVariant->cbIn != pFolder->acbRead[iFile] || pVariant->iInHash != pFolder->aiReadHash[iFile]) {
-                (void)fprintf(stderr, "coutify-page: %s/%s changed while it was compressed; build again\n", pArgs->szPage,
+                (void)fprintf(stderr, "coutify-page: %s/%s changed while it was compressed; build again\n", pArgs->szFolder,
                               pFolder->aFiles[iFile].szPath);
                 return -1;
             }
@@ -561,7 +562,7 @@ static int PlanSource(const Args *pArgs, Folder *pFolder, const char *szCache, l
                     return -1;
                 if (bytes.cbData != pVariant->cbSize || bytes.iDataHash != pVariant->iHash) {
                     (void)fprintf(stderr, "coutify-page: the %s variant of %s/%s changed since it was made; build again\n",
-                                  CodecName(iCodec), pArgs->szPage, pFolder->aFiles[iFile].szPath);
+                                  CodecName(iCodec), pArgs->szFolder, pFolder->aFiles[iFile].szPath);
                     return -1;
                 }
                 pVariant->cBlocks = bytes.cBlocks;
@@ -580,7 +581,7 @@ static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k)
     const Variant *pVariant = iCodec >= 0 ? &pFolder->aVariants[iFile][iCodec] : nullptr;
     Input input;
     char szName[PATH_LEN];
-    if (!OpenRecordBytes(pFill->naming.pArgs, pFolder, pFill->szCache, pFill->aiRecords[k], &input, szName))
+    if (!OpenRecordBytes(pFill->pArgs, pFolder, pFill->szCache, pFill->aiRecords[k], &input, szName))
         return false;
     pFill->bytes.pInput = &input;
     RecordName(pFolder->aFiles[iFile].szPath, iCodec, pFill->bytes.szData);
@@ -609,7 +610,7 @@ static bool WriteOutput(const char *szName, FolderFill *pFill, const char *szTem
     if (szTemplate != nullptr)
         PutTemplate(&out, szTemplate, FillFolder, pFill);
     else
-        PutDepfile(&out, pFill->naming.pArgs, pFill->pFolder, pFill->szTarget);
+        PutDepfile(&out, pFill->pArgs, pFill->pFolder, pFill->szTarget);
     bool fRead = !out.fFailed;
     if (!CloseOutput(&out, szName, fKeepSame)) {
         if (fRead)
@@ -651,7 +652,7 @@ static bool ResolvePath(const char *szPath, char *szReal)
 }
 
 // True when the output szName lies in FOLDER where no -x leaves it, or a folder above it, out.
-static bool IsEmbedded(const Args *pArgs, const char *szRealFolder, const char *szName)
+static bool IsEmbedded(const FolderArgs *pArgs, const char *szRealFolder, const char *szName)
 {
     char szReal[PATH_LEN];
     size_t cbFolder = strlen(szRealFolder);
@@ -669,7 +670,7 @@ static bool IsEmbedded(const Args *pArgs, const char *szRealFolder, const char *
 }
 
 // Null when the folder's output szName may be written, else why not.
-static const char *FolderOutputProblem(const Args *pArgs, const char *szRealFolder, const char *szName,
+static const char *FolderOutputProblem(const FolderArgs *pArgs, const char *szRealFolder, const char *szName,
                                        const char *szFirst)
 {
     if (szRealFolder[0] != '\0' && IsEmbedded(pArgs, szRealFolder, szName))
@@ -678,7 +679,7 @@ static const char *FolderOutputProblem(const Args *pArgs, const char *szRealFold
     return OutputProblem(szName, -1, szFirst);
 }
 
-int WriteFolder(const Args *pArgs)
+int WriteFolder(const FolderArgs *pArgs)
 {
     // Static: they are larger than a thread's stack may be.
     static Folder folder;
@@ -703,9 +704,9 @@ int WriteFolder(const Args *pArgs)
                               "bytes over 0x7F, space and + , / _ . ~ { } @ ! - # $\n", szTarget);
         return 2;
     }
-    if (!ResolvePath(pArgs->szPage, szRealFolder) && !pArgs->fLiterals) {
+    if (!ResolvePath(pArgs->szFolder, szRealFolder) && !pArgs->fLiterals) {
         (void)fprintf(stderr, "coutify-page: cannot find where the FOLDER %s is, for the assembler to read its files: %s\n",
-                      pArgs->szPage, strerror(errno));
+                      pArgs->szFolder, strerror(errno));
         return 1;
     }
 
@@ -769,7 +770,8 @@ int WriteFolder(const Args *pArgs)
     // the one before, which the next step does not trust for what changed.
     bool fKeepSame = szStamp != nullptr;
     FolderFill fill = {};
-    fill.naming.pArgs = pArgs;
+    fill.pArgs = pArgs;
+    fill.naming.pNames = &pArgs->names;
     fill.naming.fFolder = true;
     fill.pFolder = &folder;
     fill.iFile = -1;
@@ -817,7 +819,7 @@ int WriteFolder(const Args *pArgs)
             for (int iCodec = 0; iCodec < CODECS; iCodec++)
                 if (WantsVariant(pArgs, &folder, folder.aiBySource[j], iCodec))
                     aiJobs[cJobs++] = folder.aiBySource[j] * CODECS + iCodec;
-    if (cJobs > 0 && !MakeVariants(pArgs->szPage, &folder, szCache, aiJobs, cJobs))
+    if (cJobs > 0 && !MakeVariants(pArgs->szFolder, &folder, szCache, aiJobs, cJobs))
         return 1;
     for (long i = 0; i < pArgs->cSources; i++) {
         if (made.aiSelves[i] != 0)
@@ -844,10 +846,10 @@ int WriteFolder(const Args *pArgs)
         for (int i = 0; i < folder.cFiles; i++)
             made.fAllAliased = made.fAllAliased && folder.afAliased[i];
         // FOLDER's own entry, the last resort of every file, must stand in the depfile.
-        if (!folder.afAliased[folder.cFiles] && !IsDepfileNameable(pArgs->szPage)) {
+        if (!folder.afAliased[folder.cFiles] && !IsDepfileNameable(pArgs->szFolder)) {
             (void)fprintf(stderr, "coutify-page: the depfile cannot name the FOLDER %s, so the build would not see "
                                   "its files change; move it to a path of letters, digits, bytes over 0x7F, "
-                                  "space and + , / _ . ~ { } @ ! -\n", pArgs->szPage);
+                                  "space and + , / _ . ~ { } @ ! -\n", pArgs->szFolder);
             return 2;
         }
         // It names a symlink, or the file itself, for each file and folder.
@@ -866,7 +868,7 @@ int WriteFolder(const Args *pArgs)
     return 0;
 }
 
-int WriteCount(const Args *pArgs)
+int WriteCount(const FolderArgs *pArgs)
 {
     static Folder folder;
     if (!FindFiles(&folder, pArgs))

@@ -42,7 +42,7 @@ struct Folder {
     int aiVariantPosition[FILES_MAX][CODECS];   // their places in its source's records, or -1
 };
 // Finds the files of FOLDER, sorted by path; false, with a message, on an error.
-bool FindFiles(Folder *pFolder, const Args *pArgs);
+bool FindFiles(Folder *pFolder, const FolderArgs *pArgs);
 // What a file's stat says that changes with its bytes, as a hash.
 unsigned long long FileIdentity(const struct stat *pst);
 
@@ -67,7 +67,7 @@ struct Stamp {
 // Reads the stamp szStamp, which may be null, into pStamp, and places each
 // file in a source: where the stamp placed it, else beside its kin or in the
 // source that holds least.
-void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp);
+void PlaceFiles(Folder *pFolder, const FolderArgs *pArgs, Stamp *pStamp);
 // Adds the lines of the stamp: each source's inputs and identity, the
 // symlinks' folder, then each file's source.
 void PutStampLines(Output *pOut, const Folder *pFolder, const Stamp *pStamp);
@@ -85,7 +85,7 @@ struct Slots {
 void MakeSlots(const Folder *pFolder, Slots *pSlots);
 
 // depfile.cpp: the depfile of a folder step whose target is szTarget.
-void PutDepfile(Output *pOut, const Args *pArgs, const Folder *pFolder, const char *szTarget);
+void PutDepfile(Output *pOut, const FolderArgs *pArgs, const Folder *pFolder, const char *szTarget);
 // Fills szStart with what the depfile of szTarget begins with; false when a depfile cannot name it.
 bool DepfileStart(const char *szTarget, char *szStart, size_t cbStart);
 // True when a depfile can name the file or folder at szPath.
@@ -94,7 +94,7 @@ bool IsDepfileNameable(const char *szPath);
 // cannot name, and removes those of its own that stand for none; szRealFolder is FOLDER resolved.
 // The files of the stamp pBefore had theirs already where it says so, and
 // where its folders are these, no symlink of a folder is gone.
-void MakeAliases(const Args *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore);
+void MakeAliases(const FolderArgs *pArgs, Folder *pFolder, const char *szRealFolder, const Stamp *pBefore);
 // A hash of the folder's folders' paths, in any order.
 unsigned long long FoldersHash(const Folder *pFolder);
 
@@ -110,12 +110,12 @@ void CodecVersion(int iCodec, char *szVersion, size_t cbVersion);
 // True when a file of MIME type szMime may shrink: text, scripts, data, SVG, wasm, icons, bitmaps and fonts but woff.
 bool IsCompressible(const char *szMime);
 // True when -z asks for a variant of any codec.
-bool AnyCodec(const Args *pArgs);
+bool AnyCodec(const FolderArgs *pArgs);
 // Fills szCache, of PATH_LEN, with the folder of the entries: OUTPUT and .variants.
-void CacheName(const Args *pArgs, char *szCache);
+void CacheName(const FolderArgs *pArgs, char *szCache);
 // True when the folder's file i gets a variant of the codec made: it is
 // asked for, the folder holds none, the file may shrink and is not empty.
-bool WantsVariant(const Args *pArgs, const Folder *pFolder, int i, int iCodec);
+bool WantsVariant(const FolderArgs *pArgs, const Folder *pFolder, int i, int iCodec);
 // Fills szEntry, of PATH_LEN, with the path of the cache's entry for the variant of the file of path szPath.
 void EntryName(const char *szCache, const char *szPath, int iCodec, char *szEntry);
 // True when szEntry is the codec's entry of the bytes of pVariant's cbIn and
@@ -126,6 +126,6 @@ bool ReadEntry(const char *szEntry, int iCodec, Variant *pVariant);
 bool MakeVariants(const char *szFolder, Folder *pFolder, const char *szCache, const int *aiJobs, int cJobs);
 // Removes from the cache what no file wants now, and what a step killed
 // midway left; the folder stays, since a depfile named it.
-void SweepCache(const Args *pArgs, const Folder *pFolder, const char *szCache);
+void SweepCache(const FolderArgs *pArgs, const Folder *pFolder, const char *szCache);
 
 #endif

@@ -23,7 +23,7 @@ const char SZ_NO_HOLE[] = "this starts no hole: a hole is the delimiter, a name 
 struct HolesPage {
     Input input;
     Scan scan;
-    const Args *pArgs;
+    const HolesArgs *pArgs;
     Output *pOut;
     Hole aHoles[HOLES_MAX];
     int cHoles;
@@ -250,13 +250,13 @@ static void PutName(Output *pOut, const HolesPage *pPage, int iName)
 }
 
 // The scope of the page's own namespace, in full: ::site::coutify_PrintHello.
-static void PutScope(Output *pOut, const Args *pArgs)
+static void PutScope(Output *pOut, const Names *pNames)
 {
-    const char *szName = pArgs->szFunction;
+    const char *szName = pNames->szFunction;
     for (const char *p; (p = strstr(szName, "::")) != nullptr;)
         szName = p + 2;
     PutSz(pOut, "::");
-    Put(pOut, pArgs->szFunction, static_cast<int>(static_cast<size_t>(szName - pArgs->szFunction)));
+    Put(pOut, pNames->szFunction, static_cast<int>(static_cast<size_t>(szName - pNames->szFunction)));
     PutSz(pOut, "coutify_");
     PutSz(pOut, szName);
 }
@@ -315,7 +315,7 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
             PutName(pOut, pPage, i);
             if (fChecked) {
                 PutSz(pOut, " = ");
-                PutScope(pOut, pFill->naming.pArgs);
+                PutScope(pOut, pFill->naming.pNames);
                 PutSz(pOut, "::missing_");
                 PutName(pOut, pPage, i);
                 PutSz(pOut, "<_values>()");
@@ -369,7 +369,7 @@ static bool ReportHoles(const HolesPage *pPage)
     return fGood;
 }
 
-int WriteHoles(const Args *pArgs)
+int WriteHoles(const HolesArgs *pArgs)
 {
     static HolesPage page;  // static, as it is large
     static HolesFill fill;
@@ -380,7 +380,7 @@ int WriteHoles(const Args *pArgs)
         (void)fprintf(stderr, "coutify-page: cannot open %s: %s\n", pArgs->szPage, strerror(errno));
         return 1;
     }
-    for (const char *szOutput : { pArgs->szHeader, pArgs->szOutput }) {
+    for (const char *szOutput : { pArgs->szHeader, pArgs->szSource }) {
         const char *szProblem = OutputProblem(szOutput, fdPage, SZ_MADE_BY);
         if (szProblem != nullptr) {
             (void)fprintf(stderr, "coutify-page: OUTPUT %s %s\n", szOutput, szProblem);
@@ -390,23 +390,23 @@ int WriteHoles(const Args *pArgs)
     page.pArgs = pArgs;
     OpenInput(&page.input, fdPage, true);
     StartScan(&page.scan, page.aHoles, &page.cHoles);
-    fill.naming.pArgs = pArgs;
+    fill.naming.pNames = &pArgs->names;
     fill.pPage = &page;
     Output source, header;
-    if (!OpenOutput(&source, pArgs->szOutput)) {
-        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szOutput, strerror(errno));
+    if (!OpenOutput(&source, pArgs->szSource)) {
+        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szSource, strerror(errno));
         return 1;
     }
     PutTemplate(&source, SZ_HOLES_SOURCE, FillHoles, &fill);
     int iErrno = errno;
     if (page.input.iState == IN_FAILED) {
-        (void)CloseOutput(&source, pArgs->szOutput);
+        (void)CloseOutput(&source, pArgs->szSource);
         (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", pArgs->szPage, strerror(iErrno));
         return 1;
     }
     if (!ReportHoles(&page)) {
         source.fFailed = true;
-        (void)CloseOutput(&source, pArgs->szOutput);
+        (void)CloseOutput(&source, pArgs->szSource);
         return 1;
     }
     // Text where every hole of a name stands in text, Url where one starts a URL, else Plain.
@@ -423,17 +423,17 @@ int WriteHoles(const Args *pArgs)
     if (!OpenOutput(&header, pArgs->szHeader)) {
         (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szHeader, strerror(errno));
         source.fFailed = true;
-        (void)CloseOutput(&source, pArgs->szOutput);
+        (void)CloseOutput(&source, pArgs->szSource);
         return 1;
     }
     PutTemplate(&header, SZ_HOLES_HEADER, FillHoles, &fill);
     const char *szFailed = !CloseOutput(&header, pArgs->szHeader, true) ? pArgs->szHeader
-                         : !CloseOutput(&source, pArgs->szOutput) ? pArgs->szOutput : nullptr;
+                         : !CloseOutput(&source, pArgs->szSource) ? pArgs->szSource : nullptr;
     if (szFailed != nullptr) {
         (void)fprintf(stderr, "coutify-page: cannot write %s: %s\n", szFailed, strerror(errno));
         if (szFailed == pArgs->szHeader) {
             source.fFailed = true;
-            (void)CloseOutput(&source, pArgs->szOutput);
+            (void)CloseOutput(&source, pArgs->szSource);
         }
         return 1;
     }

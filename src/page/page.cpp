@@ -35,7 +35,7 @@ static void PutStatements(Output *pOut, Input *pInput, Naming *pNaming)
     }
 }
 
-int WritePage(const Args *pArgs)
+int WritePage(const PageArgs *pArgs)
 {
     static Input input;  // static, as it is large
     Output out;
@@ -56,7 +56,7 @@ int WritePage(const Args *pArgs)
         return 1;
     }
     PageFill fill = {};
-    fill.naming.pArgs = pArgs;
+    fill.naming.pNames = &pArgs->names;
     fill.bytes.pInput = &input;
     (void)snprintf(fill.bytes.szData, sizeof fill.bytes.szData, "achBlock");
     if (pArgs->kind == KIND_STATEMENTS)

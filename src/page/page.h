@@ -26,27 +26,45 @@ const int SLOTS_MAX = 1 << 18;    // the hash table of FILES_MAX paths, at most 
 enum Kind { KIND_HEADER, KIND_SOURCE, KIND_FOLDER, KIND_STATEMENTS, KIND_COUNT, KIND_SOURCES, KIND_CODECS, KIND_HOLES };  // what the command line asks for
 enum { CODEC_GZIP, CODEC_BROTLI, CODECS };  // the compressed variants, gzip and br
 
-// What the command line asks for.
-struct Args {
+// The names of what a command writes: FUNCTION, or NAMESPACE, without a
+// leading "::", and the export macro and the file that defines it, or null.
+struct Names {
+    const char *szFunction;
+    const char *szMacro;
+    const char *szInclude;
+};
+// What header, source and statements are asked for.
+struct PageArgs {
     Kind kind;
+    Names names;
     bool fBinary;            // the page's bytes as they are, else under the text rules
-    const char *szFunction;  // FUNCTION, or NAMESPACE, without a leading "::"
-    const char *szMacro;     // the export macro, or null
-    const char *szInclude;   // the file that defines it, or null
-    const char *szPage;      // the source's page, "-" for standard input, or the FOLDER
-    const char *szOutput;    // "-" for standard output; for a folder, the start of each output's name; for holes, the source
-    const char *szHeader;    // for holes, the header
-    const char *szOpen;      // for holes, what starts and ends one
+    const char *szPage;      // "-" for standard input
+    const char *szOutput;    // "-" for standard output
+};
+// What holes is asked for.
+struct HolesArgs {
+    Names names;
+    const char *szPage;      // "-" for standard input
+    const char *szHeader;
+    const char *szSource;
+    const char *szOpen;      // what starts a hole, and what ends it
     const char *szClose;
+};
+// What folder, count and sources are asked for.
+struct FolderArgs {
+    Kind kind;
+    Names names;
+    const char *szFolder;
+    const char *szOutput;    // the start of each output's name
     const char *aszExcludes[EXCLUDES_MAX];
     int cExcludes;
     const char *aszImmutables[EXCLUDES_MAX];  // the files a long cache serves
     int cImmutables;
     const char *szCharset;   // the charset of the text types' Content-Type, or null
-    bool fHidden;            // a folder's hidden files and folders too
-    bool fLiterals;          // a folder's bytes as literals, not read by the assembler
+    bool fHidden;            // hidden files and folders too
+    bool fLiterals;          // the bytes as literals, not read by the assembler
     bool afCodecs[CODECS];   // the variants to make of the files that may shrink
-    long cSources;           // a folder's sources
+    long cSources;
     const char *szDepfile;   // or null
     const char *szStamp;     // or null
 };
@@ -105,7 +123,7 @@ bool IsSlot(const char *pName, int cb, const char *sz);
 
 // What every file's names are made of.
 struct Naming {
-    const Args *pArgs;
+    const Names *pNames;
     bool fFolder;  // NAMESPACE holds all of the names, else all but the last
 };
 // Fills the slots that name things (FUNCTION, NAME, GUARD, OPEN, CLOSE,
@@ -187,14 +205,14 @@ bool IsText(const char *szMime);
 bool IsExcluded(const char *const *aszPatterns, int cPatterns, const char *szRel, bool fFolder);
 
 // holes.cpp: the header and source of a page with holes.
-int WriteHoles(const Args *pArgs);
+int WriteHoles(const HolesArgs *pArgs);
 
 // page.cpp and folder.cpp: what each command writes; they return the exit
 // status, with a message where it is not 0.
-int WritePage(const Args *pArgs);
-int WriteFolder(const Args *pArgs);
+int WritePage(const PageArgs *pArgs);
+int WriteFolder(const FolderArgs *pArgs);
 // Writes the number of files that the folder step would embed, or for
 // sources how many sources it asks for, and a line feed, to standard output.
-int WriteCount(const Args *pArgs);
+int WriteCount(const FolderArgs *pArgs);
 
 #endif

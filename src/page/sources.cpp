@@ -136,7 +136,7 @@ long SourcesWanted(const Folder *pFolder, bool fLiterals)
     return cSources < 1 ? 1 : cSources > pFolder->cFiles ? pFolder->cFiles : cSources;
 }
 
-void PlaceFiles(Folder *pFolder, const Args *pArgs, Stamp *pStamp)
+void PlaceFiles(Folder *pFolder, const FolderArgs *pArgs, Stamp *pStamp)
 {
     long cSources = pArgs->cSources > 0 ? pArgs->cSources : 1;
     for (int i = 0; i < pFolder->cFiles; i++)

@@ -39,7 +39,7 @@ void FillNaming(Output *pOut, const char *pName, int cb, void *pv)
 
 bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int cb)
 {
-    const Args *pArgs = pNaming->pArgs;
+    const Names *pArgs = pNaming->pNames;
     const char *szFunction = pArgs->szFunction;
     const char *szName = szFunction;
     for (const char *p; (p = strstr(szName, "::")) != nullptr;)

@@ -62,7 +62,7 @@ struct FolderId {
 
 // Adds the files and folders under szPath, which holds FOLDER and from
 // cbRoot on the path below it, to pFolder; false, with a message, on an error.
-static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot, FolderId *aAbove, int cAbove)
+static bool Walk(Folder *pFolder, const FolderArgs *pArgs, char *szPath, size_t cbRoot, FolderId *aAbove, int cAbove)
 {
     DIR *pDir = opendir(szPath);
     if (pDir == nullptr) {
@@ -111,12 +111,12 @@ static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot
             }
             if (fGood && cAbove > DEPTH_MAX) {
                 (void)fprintf(stderr, "coutify-page: %s is more than %d folders below %s\n", szPath, DEPTH_MAX,
-                              pArgs->szPage);
+                              pArgs->szFolder);
                 fGood = false;
             }
             const char *szName = fGood ? AddName(pFolder, szRel) : nullptr;
             if (fGood && szName == nullptr) {
-                (void)fprintf(stderr, "coutify-page: %s holds too many files\n", pArgs->szPage);
+                (void)fprintf(stderr, "coutify-page: %s holds too many files\n", pArgs->szFolder);
                 fGood = false;
             }
             if (fGood) {
@@ -128,7 +128,7 @@ static bool Walk(Folder *pFolder, const Args *pArgs, char *szPath, size_t cbRoot
         } else if (S_ISREG(st.st_mode)) {
             const char *szName = AddName(pFolder, szRel);
             if (szName == nullptr) {
-                (void)fprintf(stderr, "coutify-page: %s holds too many files\n", pArgs->szPage);
+                (void)fprintf(stderr, "coutify-page: %s holds too many files\n", pArgs->szFolder);
                 fGood = false;
             } else {
                 pFolder->aFiles[pFolder->cFiles].szPath = szName;
@@ -151,17 +151,17 @@ static int ByPath(const void *pA, const void *pB)
     return strcmp(*static_cast<const char *const *>(pA), *static_cast<const char *const *>(pB));
 }
 
-bool FindFiles(Folder *pFolder, const Args *pArgs)
+bool FindFiles(Folder *pFolder, const FolderArgs *pArgs)
 {
     char szPath[PATH_LEN];
     FolderId aAbove[DEPTH_MAX + 2];
     struct stat st;
-    CheckPath(snprintf(szPath, sizeof szPath, "%s", pArgs->szPage), sizeof szPath, szPath);
+    CheckPath(snprintf(szPath, sizeof szPath, "%s", pArgs->szFolder), sizeof szPath, szPath);
     size_t cbRoot = strlen(szPath);
     while (cbRoot > 1 && szPath[cbRoot - 1] == '/')
         szPath[--cbRoot] = '\0';
     if (stat(szPath, &st) != 0 || !S_ISDIR(st.st_mode)) {
-        (void)fprintf(stderr, "coutify-page: %s is not a folder\n", pArgs->szPage);
+        (void)fprintf(stderr, "coutify-page: %s is not a folder\n", pArgs->szFolder);
         return false;
     }
     pFolder->cbNames = pFolder->cFiles = pFolder->cFolders = 0;
@@ -171,7 +171,7 @@ bool FindFiles(Folder *pFolder, const Args *pArgs)
     if (!Walk(pFolder, pArgs, szPath, cbRoot, aAbove, 1))
         return false;
     if (pFolder->cFiles == 0) {
-        (void)fprintf(stderr, "coutify-page: %s holds no file\n", pArgs->szPage);
+        (void)fprintf(stderr, "coutify-page: %s holds no file\n", pArgs->szFolder);
         return false;
     }
     qsort(pFolder->aFiles, static_cast<size_t>(pFolder->cFiles), sizeof pFolder->aFiles[0], ByPath);
