@@ -231,6 +231,7 @@ const char SZ_USAGE[] = "usage: coutify-page header [-e MACRO [-i FILE]] FUNCTIO
 // Writes OUTPUT; exits 0, 1 when reading or writing failed or a page's hole is refused, 2 on a bad command line.
 int main(int argc, char **argv)
 {
+    OpenStreams();
     if (argc == 2 && (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "--help") == 0)) {
         (void)fputs(strcmp(argv[1], "--version") == 0 ? "coutify-page " COUTIFY_VERSION "\n" : SZ_USAGE, stdout);
         return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
@@ -246,7 +247,6 @@ int main(int argc, char **argv)
         (void)fputs(SZ_USAGE, stderr);
         return 2;
     }
-    OpenStreams();
     CatchSignals();
     if (args.kind == KIND_CODECS) {
         for (int iCodec = 0; iCodec < CODECS; iCodec++)
