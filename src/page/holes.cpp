@@ -1,5 +1,6 @@
 // A page with holes: its bytes read as they are, each hole found and placed
-// by the tokenizer as the page streams into the source's blocks, then the
+// by the tokenizer and the source's blocks planned as the page streams by;
+// then the source written from the plan, the page read again, and the
 // header, which declares a member a hole and depends on the holes alone.
 #include <cerrno>
 #include <cstdio>
@@ -14,17 +15,27 @@
 const int DELIMITER_MAX = 8;                    // the longest OPEN or CLOSE
 const int PENDING_LEN = 2 * DELIMITER_MAX + NAME_MAX_LEN + 1;  // OPEN, a name one too long, CLOSE
 const int BLOCKS_MAX = 1 << 18;                 // a block a hole, and one each 60,000 bytes for MSVC
+const int STEPS_MAX = 3 * BLOCKS_MAX;           // what the plan's writer replays: bytes, a hole skipped, a LF, a cut
 const int NAME_POOL_LEN = 1 << 20;              // room for the holes' distinct names
 const int NAME_SLOTS = 1 << 18;                 // their hash table, at most half full
 const char SZ_NO_HOLE[] = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
                           "and the closing delimiter, with nothing between";
 
-// A page with holes as it is read and written.
+// What the source's writer does with the page once the plan is made, a step
+// after another: take bytes into the blocks, skip the bytes of a hole, put a
+// LF of our own, or end a block.
+enum StepKind { STEP_BYTES, STEP_SKIP, STEP_LF, STEP_CUT };
+struct Step {
+    StepKind iKind;
+    long cb;  // the bytes of STEP_BYTES and STEP_SKIP
+};
+
+// A page with holes as it is read, planned, then written.
 struct HolesPage {
     Input input;
     Scan scan;
     const HolesArgs *pArgs;
-    Output *pOut;
+    Output *pOut;                    // null while the plan is made
     Hole aHoles[HOLES_MAX];
     int cHoles;
     // The distinct names, in the order the page first names them.
@@ -48,12 +59,31 @@ struct HolesPage {
     char achLiteral[LITERAL_MAX];    // bytes of the block not yet written
     int cbLiteral;
     bool fTooMany;
+    // The plan: the writer's steps, the page's hash as read, and where to read it again.
+    Step aSteps[STEPS_MAX];
+    int cSteps;
+    unsigned long long iPageHash;
+    int fdAgain;                     // the page's own, or a copy of what standard input gave
 };
+
+// Adds a step to the plan, bytes or skips next to others of their kind merged.
+static void AddStep(HolesPage *pPage, StepKind iKind, long cb)
+{
+    Step *pLast = pPage->cSteps > 0 ? &pPage->aSteps[pPage->cSteps - 1] : nullptr;
+    if (pLast != nullptr && pLast->iKind == iKind && (iKind == STEP_BYTES || iKind == STEP_SKIP)) {
+        pLast->cb += cb;
+    } else if (pPage->cSteps == STEPS_MAX) {
+        pPage->fTooMany = true;
+    } else {
+        pPage->aSteps[pPage->cSteps].iKind = iKind;
+        pPage->aSteps[pPage->cSteps++].cb = cb;
+    }
+}
 
 // Writes the bytes of the block not yet written as a literal on a line.
 static void FlushLiteral(HolesPage *pPage)
 {
-    if (pPage->cbLiteral == 0)
+    if (pPage->cbLiteral == 0 || pPage->pOut == nullptr)
         return;
     char szLit[LITERAL_LEN];
     int iLen = BuildLiteral(pPage->achLiteral, pPage->cbLiteral, szLit);
@@ -65,20 +95,28 @@ static void FlushLiteral(HolesPage *pPage)
 // Ends the block with iEntry following it, and starts the next: for MSVC alone where fMsvc.
 static void NextBlock(HolesPage *pPage, unsigned long iEntry, bool fMsvc)
 {
-    FlushLiteral(pPage);
     if (pPage->cBlocks == BLOCKS_MAX) {
         pPage->fTooMany = true;
         return;
     }
     pPage->aiEntry[pPage->cBlocks - 1] = iEntry;
     pPage->afMsvc[pPage->cBlocks] = fMsvc;
-    pPage->cut.iBlock = pPage->cBlocks++;
-    PutTemplate(pPage->pOut, fMsvc ? SZ_CUT : SZ_HOLE_CUT, FillCut, &pPage->cut);
+    pPage->cBlocks++;
     pPage->cbBlock = 0;
+    AddStep(pPage, STEP_CUT, 0);
 }
 
-// Bytes into the blocks, counted as the page's lines and columns.
-static void Blocks(HolesPage *pPage, const char *p, size_t cb)
+// The writer's end of a block and start of the next, as the plan made them.
+static void PutCut(HolesPage *pPage)
+{
+    FlushLiteral(pPage);
+    pPage->cut.iBlock = pPage->cBlocks++;
+    PutTemplate(pPage->pOut, pPage->afMsvc[pPage->cut.iBlock] ? SZ_CUT : SZ_HOLE_CUT, FillCut, &pPage->cut);
+}
+
+// Bytes into the blocks, counted as the page's lines and columns: the plan's
+// steps, which cut a block where MSVC takes no more, and fOwn for a LF of ours.
+static void Blocks(HolesPage *pPage, const char *p, size_t cb, bool fOwn)
 {
     for (const char *pEnd = p + cb; p < pEnd;) {
         const char *pLf = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(pEnd - p)));
@@ -90,14 +128,28 @@ static void Blocks(HolesPage *pPage, const char *p, size_t cb)
             cbTake = static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral);
         if (cbTake > static_cast<size_t>(MSVC_BLOCK - pPage->cbBlock))
             cbTake = static_cast<size_t>(MSVC_BLOCK - pPage->cbBlock);
-        memcpy(pPage->achLiteral + pPage->cbLiteral, p, cbTake);
-        pPage->cbLiteral += static_cast<int>(cbTake);
+        AddStep(pPage, fOwn ? STEP_LF : STEP_BYTES, static_cast<long>(cbTake));
         pPage->cbBlock += static_cast<long>(cbTake);
         p += cbTake;
         bool fLineEnds = cbTake == cbLine && pLf != nullptr;
         pPage->iLine += fLineEnds ? 1 : 0;
         pPage->iColumn = fLineEnds ? 1 : pPage->iColumn + static_cast<long>(cbTake);
-        if (pPage->cbLiteral == LITERAL_MAX || fLineEnds)
+    }
+}
+
+// The writer's bytes into the current block's literals: a line a literal, or
+// LITERAL_MAX bytes of one.
+static void PutBlockBytes(HolesPage *pPage, const char *p, size_t cb)
+{
+    for (const char *pEnd = p + cb; p < pEnd;) {
+        const char *pLf = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(pEnd - p)));
+        size_t cbLine = pLf != nullptr ? static_cast<size_t>(pLf + 1 - p) : static_cast<size_t>(pEnd - p);
+        size_t cbTake = cbLine < static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral) ? cbLine
+                      : static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral);
+        memcpy(pPage->achLiteral + pPage->cbLiteral, p, cbTake);
+        pPage->cbLiteral += static_cast<int>(cbTake);
+        p += cbTake;
+        if (pPage->cbLiteral == LITERAL_MAX || (cbTake == cbLine && pLf != nullptr))
             FlushLiteral(pPage);
     }
 }
@@ -106,7 +158,7 @@ static void Blocks(HolesPage *pPage, const char *p, size_t cb)
 static void Literal(HolesPage *pPage, const char *p, size_t cb)
 {
     ScanBytes(&pPage->scan, p, cb);
-    Blocks(pPage, p, cb);
+    Blocks(pPage, p, cb, false);
 }
 
 // The index of the name of cb bytes at p, added where it is new; -1 when there is no room.
@@ -148,7 +200,7 @@ static void AddHole(HolesPage *pPage, const char *szReason, int iName)
     if (pHole->fLeadLf) {
         // A LF of our own, which the parser drops in place of the value's first.
         long iLine = pPage->iLine, iColumn = pPage->iColumn;
-        Blocks(pPage, "\n", 1);
+        Blocks(pPage, "\n", 1, true);
         pPage->iLine = iLine;
         pPage->iColumn = iColumn;
     }
@@ -169,6 +221,7 @@ static void Unpend(HolesPage *pPage, const char *szReason)
     pPage->cbPending = 0;
     if (szReason != nullptr) {
         AddHole(pPage, szReason, -1);
+        AddStep(pPage, STEP_SKIP, cbOpen);
         pPage->iColumn += cbOpen;
     } else {
         // The first byte is literal; from the next on, a hole may start.
@@ -231,6 +284,7 @@ static void Feed(HolesPage *pPage, const char *p, size_t cb)
                 NextBlock(pPage, static_cast<unsigned long>(iName < 0 ? 0 : iName) * 8 + static_cast<unsigned long>(pHole->iPlace),
                           false);
             pPage->iColumn += pPage->cbPending;
+            AddStep(pPage, STEP_SKIP, pPage->cbPending);
             pPage->cbPending = 0;
         }
     }
@@ -263,24 +317,80 @@ static void PutScope(Output *pOut, const Names *pNames)
 
 static void FillHoles(Output *pOut, const char *pName, int cb, void *pv);
 
-// Streams the page into the blocks.
-static void PutHoleBlocks(Output *pOut, HolesPage *pPage)
+// Reads the page, placing its holes and planning the source's blocks, the
+// plan that the source is then written from; a page that cannot be read
+// again from its start, as a pipe, is kept in a file of our own for that.
+// False, with a message, where it cannot be read or kept.
+static bool PlanHoles(HolesPage *pPage)
 {
-    char achChunk[BLOCK_LEN];
-    pPage->pOut = pOut;
+    static char achChunk[BLOCK_LEN];
     pPage->iLine = 1;
     pPage->iColumn = 1;
     pPage->cBlocks = 1;
-    (void)snprintf(pPage->cut.szData, sizeof pPage->cut.szData, "achBlock");
-    for (int cb; !pOut->fFailed && !pPage->fTooMany && (cb = ReadChunk(&pPage->input, achChunk, BLOCK_LEN)) > 0;)
+    pPage->iPageHash = HASH_START;
+    off_t iStart = lseek(pPage->input.fd, 0, SEEK_CUR);
+    FILE *pCopy = iStart < 0 ? tmpfile() : nullptr;
+    bool fGood = iStart >= 0 || pCopy != nullptr;
+    for (int cb; fGood && !pPage->fTooMany && (cb = ReadChunk(&pPage->input, achChunk, BLOCK_LEN)) > 0;) {
+        pPage->iPageHash = Hash(pPage->iPageHash, achChunk, static_cast<size_t>(cb));
+        fGood = pCopy == nullptr || fwrite(achChunk, 1, static_cast<size_t>(cb), pCopy) == static_cast<size_t>(cb);
         Feed(pPage, achChunk, static_cast<size_t>(cb));
+    }
     while (pPage->cbPending > 0)
         Unpend(pPage, pPage->cbPending >= static_cast<int>(strlen(pPage->pArgs->szOpen)) ? SZ_NO_HOLE : nullptr);
-    FlushLiteral(pPage);
     pPage->aiEntry[pPage->cBlocks - 1] = PLACE_END;
     EndScan(&pPage->scan);
+    int iErrno = errno;
     if (pPage->input.iState == IN_FAILED)
+        fGood = false;
+    pPage->fdAgain = pCopy != nullptr ? -1 : pPage->input.fd;
+    if (fGood && pCopy != nullptr)
+        fGood = fflush(pCopy) == 0 && (pPage->fdAgain = dup(fileno(pCopy))) >= 0 && lseek(pPage->fdAgain, 0, SEEK_SET) == 0;
+    else if (fGood)
+        fGood = lseek(pPage->fdAgain, iStart, SEEK_SET) == iStart;
+    if (!fGood)
+        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", pPage->pArgs->szPage, strerror(iErrno != 0 ? iErrno : errno));
+    if (pCopy != nullptr)
+        (void)fclose(pCopy);
+    return fGood;
+}
+
+// Writes the source's blocks as the plan's steps say, reading the page again;
+// marks the output failed, with a message, where the page is not what was planned.
+static void PutHoleBlocks(Output *pOut, HolesPage *pPage)
+{
+    static char ach[BLOCK_LEN];
+    static Input again;
+    pPage->pOut = pOut;
+    pPage->cBlocks = 1;
+    pPage->cbLiteral = 0;
+    (void)snprintf(pPage->cut.szData, sizeof pPage->cut.szData, "achBlock");
+    OpenInput(&again, pPage->fdAgain, true);
+    unsigned long long iHash = HASH_START;
+    bool fSame = true;
+    for (int i = 0; fSame && !pOut->fFailed && i < pPage->cSteps; i++) {
+        const Step *pStep = &pPage->aSteps[i];
+        if (pStep->iKind == STEP_LF) {
+            PutBlockBytes(pPage, "\n", 1);
+        } else if (pStep->iKind == STEP_CUT) {
+            PutCut(pPage);
+        } else {
+            for (long cbLeft = pStep->cb; fSame && cbLeft > 0;) {
+                int cb = ReadChunk(&again, ach, cbLeft < BLOCK_LEN ? static_cast<int>(cbLeft) : BLOCK_LEN);
+                fSame = cb > 0;
+                iHash = Hash(iHash, ach, static_cast<size_t>(cb > 0 ? cb : 0));
+                if (fSame && pStep->iKind == STEP_BYTES)
+                    PutBlockBytes(pPage, ach, static_cast<size_t>(cb));
+                cbLeft -= cb;
+            }
+        }
+    }
+    FlushLiteral(pPage);
+    fSame = fSame && ReadChunk(&again, ach, 1) == 0 && again.iState != IN_FAILED && iHash == pPage->iPageHash;
+    if (!fSame && !pOut->fFailed) {
+        (void)fprintf(stderr, "coutify-page: %s changed while it was read; build again\n", pPage->pArgs->szPage);
         pOut->fFailed = true;
+    }
 }
 
 static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
@@ -387,28 +497,16 @@ int WriteHoles(const HolesArgs *pArgs)
             return 2;
         }
     }
+    // The plan first: the page read, its holes placed and its blocks cut; then the files.
     page.pArgs = pArgs;
     OpenInput(&page.input, fdPage, true);
     StartScan(&page.scan, page.aHoles, &page.cHoles);
     fill.naming.pNames = &pArgs->names;
     fill.pPage = &page;
-    Output source, header;
-    if (!OpenOutput(&source, pArgs->szSource)) {
-        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szSource, strerror(errno));
+    if (!PlanHoles(&page))
         return 1;
-    }
-    PutTemplate(&source, SZ_HOLES_SOURCE, FillHoles, &fill);
-    int iErrno = errno;
-    if (page.input.iState == IN_FAILED) {
-        (void)CloseOutput(&source, pArgs->szSource);
-        (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", pArgs->szPage, strerror(iErrno));
+    if (!ReportHoles(&page))
         return 1;
-    }
-    if (!ReportHoles(&page)) {
-        source.fFailed = true;
-        (void)CloseOutput(&source, pArgs->szSource);
-        return 1;
-    }
     // Text where every hole of a name stands in text, Url where one starts a URL, else Plain.
     for (int i = 0; i < page.cNames; i++)
         fill.aszTypes[i] = "Text";
@@ -420,6 +518,14 @@ int WriteHoles(const HolesArgs *pArgs)
         else if (pHole->iPlace != PLACE_TEXT && strcmp(*pszType, "Text") == 0)
             *pszType = "Plain";
     }
+    Output source, header;
+    if (!OpenOutput(&source, pArgs->szSource)) {
+        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szSource, strerror(errno));
+        return 1;
+    }
+    PutTemplate(&source, SZ_HOLES_SOURCE, FillHoles, &fill);
+    if (page.fdAgain != fdPage)
+        (void)close(page.fdAgain);  // the copy of standard input, which goes with it
     if (!OpenOutput(&header, pArgs->szHeader)) {
         (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szHeader, strerror(errno));
         source.fFailed = true;
