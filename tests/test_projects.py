@@ -442,6 +442,8 @@ CASES = [
     Case('static-library', generators=('Unix Makefiles', 'Ninja'), checks=(only_the_page_is_converted_again,)),
     Case('strict-flags', compilers=('g++', 'clang++'),
          flags={'g++': STRICT + ' -Wuseless-cast', 'clang++': STRICT}),
+    Case('strict-flags', compilers=('g++', 'clang++'), name='no-exceptions',
+         flags={'g++': '-fno-exceptions -fno-rtti -Werror -Wall -Wextra', 'clang++': '-fno-exceptions -fno-rtti -Werror -Wall -Wextra'}),
     Case('multi-config', generators=('Ninja Multi-Config',), checks=(switch_configs,)),
     Case('multi-config-subproject', generators=('Ninja Multi-Config',), checks=(switch_configs,)),
     Case('odd-folder-name', generators=('Unix Makefiles', 'Ninja'), copy_to="it's $HOME & co"),
