@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/find.h"
-#include "runtime/respond.h"
+#include "hand_folder.h"
 #include "runtime/values.h"
 
 namespace {
@@ -150,67 +149,8 @@ TEST(Runtime, UrlStarts)
         EXPECT_EQ(rt::IsSafeUrl(c.szUrl, std::strlen(c.szUrl)), c.fSafe) << c.szUrl;
 }
 
-// A hand-made folder: five files, one with a gzip variant, in two folders.
-const unsigned long LENGTHS[] = { 1, 0 };
-const char *const BLOCKS[] = { "x" };
-const rt::File GZIP = { "a.txt.gz", "x", 1, "text/plain", "\"g1\"", nullptr, nullptr, BLOCKS, LENGTHS,
-                        "text/plain", "no-cache" };
-const rt::File FILES[] = {
-    { "404.html", "x", 1, "text/html", "\"e4\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-    { "a.txt", "x", 1, "text/plain", "\"a1\"", &GZIP, nullptr, BLOCKS, LENGTHS, "text/plain", "no-cache" },
-    { "docs/index.html", "x", 1, "text/html", "\"d1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-    { "img/x.png", "x", 1, "image/png", "\"p1\"", nullptr, nullptr, BLOCKS, LENGTHS, "image/png", "immutable" },
-    { "index.html", "x", 1, "text/html", "\"i1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-};
-const rt::File *const AP_FILES[] = { &FILES[0], &FILES[1], &FILES[2], &FILES[3], &FILES[4] };
-const unsigned long C_FILES = 5;
-const char *const FOLDERS[] = { "docs", "img", nullptr };
-const char *const LOCATIONS[] = { "/docs/", "/img/", nullptr };
-
-// Its index, made here as coutify-page makes one: paths side by side and a table of 16 slots.
-struct Index {
-    char achPaths[64];
-    unsigned int aiStarts[5];
-    unsigned short acbPaths[5];
-    unsigned char aiSlots[16];
-    rt::Index index;
-};
-
-const Index &MadeIndex()
-{
-    static Index made;
-    static bool fMade = false;
-    if (!fMade) {
-        unsigned int iAt = 0;
-        for (int i = 0; i < 5; i++) {
-            std::size_t cb = std::strlen(FILES[i].path);
-            std::memcpy(made.achPaths + iAt, FILES[i].path, cb + 1);
-            made.aiStarts[i] = iAt;
-            made.acbPaths[i] = static_cast<unsigned short>(cb);
-            iAt += static_cast<unsigned int>(cb + 1);
-            unsigned int iSlot = rt::PathHash(7, FILES[i].path, cb) >> (32 - 4);
-            while (made.aiSlots[iSlot] != 0)
-                iSlot = (iSlot + 1) & 15;
-            made.aiSlots[iSlot] = static_cast<unsigned char>(i + 1);
-        }
-        rt::Index index = { AP_FILES, made.achPaths, made.aiStarts, made.acbPaths, made.aiSlots };
-        made.index = index;
-        fMade = true;
-    }
-    return made;
-}
-
-const rt::File *Find(const char *path, std::size_t length)
-{
-    return rt::Find<unsigned char, 7, 4>(MadeIndex().index, path, length);
-}
-
-const rt::File *Find(const char *path)
-{
-    return Find(path, rt::PathLength(path));
-}
-
-const rt::Site SITE = { AP_FILES, &C_FILES, FOLDERS, LOCATIONS, 2, static_cast<const rt::File *(*)(const char *, std::size_t)>(Find) };
+// The folder made by hand, as coutify-page would make it.
+using namespace hand;
 
 TEST(Runtime, Lookup)
 {
@@ -218,10 +158,11 @@ TEST(Runtime, Lookup)
         EXPECT_EQ(Find(file.path), &file);
         EXPECT_EQ(Find(("/" + std::string(file.path)).c_str()), &file);
     }
-    for (const char *sz : { "", "/", "a.tx", "a.txt/", "A.txt", "img", "nope/index.html", "a.txt.gz" })
+    for (const char *sz : { "", "/", "a.tx", "a.txt/", "A.txt", "img", "nope/index.html", "a.txt.gz", "b/d" })
         EXPECT_EQ(Find(sz), nullptr) << sz;
     EXPECT_EQ(Find(static_cast<const char *>(nullptr)), nullptr);
     EXPECT_EQ(Find("a.txtx", 5), &FILES[1]);
+    EXPECT_EQ(Find("/\xc3\xbc.html"), &FILES[9]);
 }
 
 // A response as a line: the status, then each header, then the body's path.
@@ -247,6 +188,10 @@ const RespondCase RESPOND_CASES[] = {
       "200 Content-Type=text/plain Content-Encoding=gzip ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt.gz" },
     { "/a.txt", "gzip;q=0", nullptr,
       "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
+    { "/a.txt", "gzip;q=0.5, br", nullptr,
+      "200 Content-Type=text/plain Content-Encoding=br ETag=\"b1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt.br" },
+    { "/a.txt", "br;q=0.5, gzip", nullptr,
+      "200 Content-Type=text/plain Content-Encoding=gzip ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt.gz" },
     { "/a.txt", nullptr, nullptr, "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
     { "/a.txt", "gzip", "\"g1\"", "304 ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache -" },
     { "/a.txt", nullptr, "\"g1\"", "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
@@ -255,8 +200,11 @@ const RespondCase RESPOND_CASES[] = {
     { "/img", nullptr, nullptr, "301 Location=/img/ -" },
     { "/im", nullptr, nullptr, "404 Content-Type=text/html Cache-Control=no-cache 404.html" },
     { "/img/", nullptr, nullptr, "404 Content-Type=text/html Cache-Control=no-cache 404.html" },
-    { "/img/x.png", nullptr, nullptr, "200 Content-Type=image/png ETag=\"p1\" Cache-Control=immutable img/x.png" },
-    { "/a/../img/./x.png", nullptr, nullptr, "200 Content-Type=image/png ETag=\"p1\" Cache-Control=immutable img/x.png" },
+    { "/img/x.png", nullptr, nullptr, "200 Content-Type=image/png ETag=\"p1\" Cache-Control=no-cache img/x.png" },
+    { "/a/../img/./x.png", nullptr, nullptr, "200 Content-Type=image/png ETag=\"p1\" Cache-Control=no-cache img/x.png" },
+    { "/b/d", nullptr, nullptr, "301 Location=/b/d/ -" },
+    { "/b/", nullptr, nullptr, "200 Content-Type=text/html ETag=\"i2\" Cache-Control=no-cache b/index.html" },
+    { "/sp%20ace.txt", nullptr, nullptr, "200 Content-Type=text/plain ETag=\"s1\" Cache-Control=no-cache sp ace.txt" },
     { "/%61.txt", nullptr, nullptr, "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
     { "/../a.txt", nullptr, nullptr, "400 -" },
     { "/a%00", nullptr, nullptr, "400 -" },
@@ -281,10 +229,12 @@ TEST(Runtime, FilesUnderAFolder)
     for (const char *sz : { "img", "/img/", "img//" }) {
         rt::Bounds(SITE, sz, &pBegin, &pEnd);
         ASSERT_EQ(pEnd - pBegin, 1) << sz;
-        EXPECT_EQ(*pBegin, &FILES[3]);
+        EXPECT_EQ(*pBegin, &FILES[6]);
     }
+    rt::Bounds(SITE, "b", &pBegin, &pEnd);
+    EXPECT_EQ(pEnd - pBegin, 3);
     rt::Bounds(SITE, "", &pBegin, &pEnd);
-    EXPECT_EQ(pEnd - pBegin, 5);
+    EXPECT_EQ(pEnd - pBegin, 10);
     rt::Bounds(SITE, "im", &pBegin, &pEnd);
     EXPECT_EQ(pEnd - pBegin, 0);
 }
