@@ -279,10 +279,11 @@ int main()
 
 
 class Initialisers(unittest.TestCase):
-    """No generated object has a dynamic initialiser or keeps its records
-    in writable memory, in both forms, under both compilers, in C++98 and
-    C++17, with -fPIC and with LTO in a shared library; and a user's static
-    initialiser, run before the folder's objects would be, reads a file."""
+    """No generated object, a folder's in both forms, a page's or a page
+    with holes', has a dynamic initialiser or keeps its records or tables in
+    writable memory, under both compilers, in C++98 and C++17, with -fPIC
+    and with LTO in a shared library; and a user's static initialiser, run
+    before the folder's objects would be, reads a file."""
     BUILDS = [(cxx, flags) for cxx in ['g++', 'clang++']
               for flags in [['-std=c++98', '-O0'], ['-std=c++17', '-O2', '-fPIC'], ['-std=c++11', '-O2', '-flto']]]
 
@@ -291,11 +292,18 @@ class Initialisers(unittest.TestCase):
             web = make_folder(tmp)
             with open(os.path.join(tmp, 'early.cpp'), 'w') as f:
                 f.write(EARLY)
+            with open(os.path.join(tmp, 'page.html'), 'wb') as f:
+                f.write(b'<title>{{title}}</title>\n<p>' + b'x' * 70000 + b'</p>\n')
+            pages = [os.path.join(tmp, 'page.coutify.cpp'), os.path.join(tmp, 'holes.coutify.cpp')]
+            for args in [('source', 'site::Page', 'page.html', pages[0]),
+                         ('holes', 'site::Holes', 'page.html', os.path.join(tmp, 'holes.h'), pages[1])]:
+                p = page_tool(*args, cwd=tmp)
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
             for form, extra in [('out', []), ('out-l', ['-l'])]:
                 out = os.path.join(tmp, form, 'web.coutify')
                 p = page_tool('folder', *extra, '-a', '-n', '3', 'site::web', web, out)
                 self.assertEqual(p.returncode, 0, p.stderr.decode())
-                sources = [out + '.index.cpp', out + '.respond.cpp'] + [f'{out}.{i}.cpp' for i in range(3)]
+                sources = [out + '.index.cpp', out + '.respond.cpp'] + [f'{out}.{i}.cpp' for i in range(3)] + pages
                 for i, (cxx, flags) in enumerate(self.BUILDS):
                     with self.subTest(form=form, cxx=cxx, flags=' '.join(flags)):
                         compiler = {'g++': GXX, 'clang++': CLANGXX}[cxx]
@@ -322,7 +330,7 @@ class Initialisers(unittest.TestCase):
                                                        timeout=WAIT, check=True).stdout.decode()
                                 for line in table.splitlines():
                                     # The records, tables and index: read-only once loaded.
-                                    if re.search(r'coutify_files(2s\d|7apFiles|5paths|7aiSlots)', line) \
+                                    if re.search(r'coutify_files(2s\d|7apFiles|5paths|7aiSlots)|apchBlocks|acbBlocks|aiTable', line) \
                                             and '*UND*' not in line:
                                         self.assertRegex(line, r'\.(rodata|data\.rel\.ro)', line)
                         for path in objects:
