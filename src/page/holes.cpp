@@ -144,12 +144,13 @@ static void PutBlockBytes(HolesPage *pPage, const char *p, size_t cb)
     for (const char *pEnd = p + cb; p < pEnd;) {
         const char *pLf = static_cast<const char *>(memchr(p, '\n', static_cast<size_t>(pEnd - p)));
         size_t cbLine = pLf != nullptr ? static_cast<size_t>(pLf + 1 - p) : static_cast<size_t>(pEnd - p);
-        size_t cbTake = cbLine < static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral) ? cbLine
-                      : static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral);
+        size_t cbRoom = static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral);
+        bool fWhole = cbLine <= cbRoom;
+        size_t cbTake = fWhole ? cbLine : cbRoom;
         memcpy(pPage->achLiteral + pPage->cbLiteral, p, cbTake);
         pPage->cbLiteral += static_cast<int>(cbTake);
         p += cbTake;
-        if (pPage->cbLiteral == LITERAL_MAX || (cbTake == cbLine && pLf != nullptr))
+        if (pPage->cbLiteral == LITERAL_MAX || (fWhole && pLf != nullptr))
             FlushLiteral(pPage);
     }
 }
