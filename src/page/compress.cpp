@@ -26,12 +26,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #define ftruncate _chsize
-#define getpid _getpid
-#define unlink _unlink
-#include <process.h>
 #else
 #include <pthread.h>
-#include <unistd.h>
 #endif
 
 // What an entry of ours starts with.

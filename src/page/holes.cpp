@@ -320,21 +320,30 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv);
 
 // Reads the page, placing its holes and planning the source's blocks, the
 // plan that the source is then written from; a page that cannot be read
-// again from its start, as a pipe, is kept in a file of our own for that.
-// False, with a message, where it cannot be read or kept.
-static bool PlanHoles(HolesPage *pPage)
+// again from its start, as a pipe, is kept for that in a file of our own
+// beside the source, szCopy, which the caller removes. False, with a
+// message, where it cannot be read or kept.
+static bool PlanHoles(HolesPage *pPage, char *szCopy)
 {
     static char achChunk[BLOCK_LEN];
     pPage->iLine = 1;
     pPage->iColumn = 1;
     pPage->cBlocks = 1;
     pPage->iPageHash = HASH_START;
+    szCopy[0] = '\0';
     off_t iStart = lseek(pPage->input.fd, 0, SEEK_CUR);
-    FILE *pCopy = iStart < 0 ? tmpfile() : nullptr;
-    bool fGood = iStart >= 0 || pCopy != nullptr;
+    int fdCopy = -1;
+    if (iStart < 0) {
+        CheckPath(snprintf(szCopy, PATH_LEN, "%s.%ld.page.partial", pPage->pArgs->szSource, static_cast<long>(getpid())),
+                  PATH_LEN, szCopy);
+        fdCopy = open(szCopy, O_RDWR | O_CREAT | O_EXCL | O_BINARY_IF_ANY, 0600);
+        if (fdCopy < 0)
+            szCopy[0] = '\0';
+    }
+    bool fGood = iStart >= 0 || fdCopy >= 0;
     for (int cb; fGood && !pPage->fTooMany && (cb = ReadChunk(&pPage->input, achChunk, BLOCK_LEN)) > 0;) {
         pPage->iPageHash = Hash(pPage->iPageHash, achChunk, static_cast<size_t>(cb));
-        fGood = pCopy == nullptr || fwrite(achChunk, 1, static_cast<size_t>(cb), pCopy) == static_cast<size_t>(cb);
+        fGood = fdCopy < 0 || WriteOut(fdCopy, achChunk, cb);
         Feed(pPage, achChunk, static_cast<size_t>(cb));
     }
     while (pPage->cbPending > 0)
@@ -344,15 +353,10 @@ static bool PlanHoles(HolesPage *pPage)
     int iErrno = errno;
     if (pPage->input.iState == IN_FAILED)
         fGood = false;
-    pPage->fdAgain = pCopy != nullptr ? -1 : pPage->input.fd;
-    if (fGood && pCopy != nullptr)
-        fGood = fflush(pCopy) == 0 && (pPage->fdAgain = dup(fileno(pCopy))) >= 0 && lseek(pPage->fdAgain, 0, SEEK_SET) == 0;
-    else if (fGood)
-        fGood = lseek(pPage->fdAgain, iStart, SEEK_SET) == iStart;
+    pPage->fdAgain = fdCopy >= 0 ? fdCopy : pPage->input.fd;
+    fGood = fGood && lseek(pPage->fdAgain, fdCopy >= 0 ? 0 : iStart, SEEK_SET) == (fdCopy >= 0 ? 0 : iStart);
     if (!fGood)
         (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", pPage->pArgs->szPage, strerror(iErrno != 0 ? iErrno : errno));
-    if (pCopy != nullptr)
-        (void)fclose(pCopy);
     return fGood;
 }
 
@@ -480,6 +484,46 @@ static bool ReportHoles(const HolesPage *pPage)
     return fGood;
 }
 
+// Writes the source from the plan, then the header; the exit status.
+static int WriteFiles(const HolesArgs *pArgs, const HolesPage *pPage, HolesFill *pFill)
+{
+    // Text where every hole of a name stands in text, Url where one starts a URL, else Plain.
+    for (int i = 0; i < pPage->cNames; i++)
+        pFill->aszTypes[i] = "Text";
+    for (int i = 0; i < pPage->cHoles; i++) {
+        const Hole *pHole = &pPage->aHoles[i];
+        const char **pszType = &pFill->aszTypes[pHole->iName];
+        if (pHole->iPlace == PLACE_URL)
+            *pszType = "Url";
+        else if (pHole->iPlace != PLACE_TEXT && strcmp(*pszType, "Text") == 0)
+            *pszType = "Plain";
+    }
+    Output source, header;
+    if (!OpenOutput(&source, pArgs->szSource)) {
+        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szSource, strerror(errno));
+        return 1;
+    }
+    PutTemplate(&source, SZ_HOLES_SOURCE, FillHoles, pFill);
+    if (!OpenOutput(&header, pArgs->szHeader)) {
+        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szHeader, strerror(errno));
+        source.fFailed = true;
+        (void)CloseOutput(&source, pArgs->szSource);
+        return 1;
+    }
+    PutTemplate(&header, SZ_HOLES_HEADER, FillHoles, pFill);
+    const char *szFailed = !CloseOutput(&header, pArgs->szHeader, true) ? pArgs->szHeader
+                         : !CloseOutput(&source, pArgs->szSource) ? pArgs->szSource : nullptr;
+    if (szFailed != nullptr) {
+        (void)fprintf(stderr, "coutify-page: cannot write %s: %s\n", szFailed, strerror(errno));
+        if (szFailed == pArgs->szHeader) {
+            source.fFailed = true;
+            (void)CloseOutput(&source, pArgs->szSource);
+        }
+        return 1;
+    }
+    return 0;
+}
+
 int WriteHoles(const HolesArgs *pArgs)
 {
     static HolesPage page;  // static, as it is large
@@ -504,45 +548,12 @@ int WriteHoles(const HolesArgs *pArgs)
     StartScan(&page.scan, page.aHoles, &page.cHoles);
     fill.naming.pNames = &pArgs->names;
     fill.pPage = &page;
-    if (!PlanHoles(&page))
-        return 1;
-    if (!ReportHoles(&page))
-        return 1;
-    // Text where every hole of a name stands in text, Url where one starts a URL, else Plain.
-    for (int i = 0; i < page.cNames; i++)
-        fill.aszTypes[i] = "Text";
-    for (int i = 0; i < page.cHoles; i++) {
-        const Hole *pHole = &page.aHoles[i];
-        const char **pszType = &fill.aszTypes[pHole->iName];
-        if (pHole->iPlace == PLACE_URL)
-            *pszType = "Url";
-        else if (pHole->iPlace != PLACE_TEXT && strcmp(*pszType, "Text") == 0)
-            *pszType = "Plain";
-    }
-    Output source, header;
-    if (!OpenOutput(&source, pArgs->szSource)) {
-        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szSource, strerror(errno));
-        return 1;
-    }
-    PutTemplate(&source, SZ_HOLES_SOURCE, FillHoles, &fill);
-    if (page.fdAgain != fdPage)
-        (void)close(page.fdAgain);  // the copy of standard input, which goes with it
-    if (!OpenOutput(&header, pArgs->szHeader)) {
-        (void)fprintf(stderr, "coutify-page: cannot write beside %s: %s\n", pArgs->szHeader, strerror(errno));
-        source.fFailed = true;
-        (void)CloseOutput(&source, pArgs->szSource);
-        return 1;
-    }
-    PutTemplate(&header, SZ_HOLES_HEADER, FillHoles, &fill);
-    const char *szFailed = !CloseOutput(&header, pArgs->szHeader, true) ? pArgs->szHeader
-                         : !CloseOutput(&source, pArgs->szSource) ? pArgs->szSource : nullptr;
-    if (szFailed != nullptr) {
-        (void)fprintf(stderr, "coutify-page: cannot write %s: %s\n", szFailed, strerror(errno));
-        if (szFailed == pArgs->szHeader) {
-            source.fFailed = true;
-            (void)CloseOutput(&source, pArgs->szSource);
-        }
-        return 1;
-    }
-    return 0;
+    char szCopy[PATH_LEN];
+    bool fPlanned = PlanHoles(&page, szCopy);
+    int iWritten = fPlanned && ReportHoles(&page) ? WriteFiles(pArgs, &page, &fill) : 1;
+    if (page.fdAgain != fdPage && page.fdAgain >= 0)
+        (void)close(page.fdAgain);
+    if (szCopy[0] != '\0')
+        (void)unlink(szCopy);  // the copy of standard input, ours
+    return fPlanned ? iWritten : 1;
 }

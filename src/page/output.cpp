@@ -14,11 +14,8 @@
 
 #ifdef _WIN32
 #include <direct.h>
-#include <process.h>
 #include <windows.h>
-#define getpid _getpid
 #define MakeFolder(szPath) _mkdir(szPath)
-#define unlink _unlink
 const char SZ_SEPARATORS[] = "/\\";
 #else
 #define MakeFolder(szPath) mkdir(szPath, 0777)

@@ -6,8 +6,11 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #define O_BINARY_IF_ANY _O_BINARY  // no CR LF translation
 #define O_NONBLOCK 0
+#define getpid _getpid
+#define unlink _unlink
 #else
 #include <unistd.h>
 #define O_BINARY_IF_ANY 0
