@@ -337,6 +337,11 @@ static bool PlanHoles(HolesPage *pPage, char *szCopy)
         CheckPath(snprintf(szCopy, PATH_LEN, "%s.%ld.page.partial", pPage->pArgs->szSource, static_cast<long>(getpid())),
                   PATH_LEN, szCopy);
         fdCopy = open(szCopy, O_RDWR | O_CREAT | O_EXCL | O_BINARY_IF_ANY, 0600);
+#ifndef _WIN32
+        // Gone from the folder at once, so that nothing can leave it behind; Windows keeps it until it is closed.
+        if (fdCopy >= 0 && unlink(szCopy) == 0)
+            szCopy[0] = '\0';
+#endif
         if (fdCopy < 0)
             szCopy[0] = '\0';
     }
