@@ -1,15 +1,25 @@
 # Writes coutify-page's texts as C++: the runtime that generated files carry,
 # and the skeletons that they are filled from.
 #
-#   cmake -DOUTPUT=<file.cpp> -DRUNTIME=<file=NAME;...> -DSKELETONS=<file;...> -P embed.cmake
+#   cmake -DOUTPUT=<file.cpp> -DRUNTIME=<file=NAME;...> -DSKELETONS=<file;...> -DFILLERS=<file;...> -P embed.cmake
 #
 # A runtime file is real C++. What is embedded is the file from its first
 # line that starts with "#ifndef COUTIFY_" on, its includes above that being
 # for the file as itself; the version it names as X_Y becomes the slot @V@,
 # and it may hold no other @. A skeleton holds its text as it is, after its
 # notes, the lines at its start that begin with "@@"; each @NAME@ in it is a
-# slot, a name of capitals, digits and _. A stray @ in either is an error,
-# which stops the build.
+# slot, a name of capitals, digits and _, which one of the FILLERS, the
+# sources that fill slots, names as IsSlot(pName, cb, "NAME") does. A stray
+# @ in either, or a slot that no filler fills, is an error, which stops the build.
+cmake_minimum_required(VERSION 3.25)
+
+set(filled "")
+foreach(file IN LISTS FILLERS)
+  file(READ "${file}" text)
+  string(REGEX MATCHALL "IsSlot\\(pName, cb, \"[A-Z0-9_]+\"\\)" names "${text}")
+  list(APPEND filled ${names})
+endforeach()
+list(TRANSFORM filled REPLACE "^IsSlot\\(pName, cb, \"([A-Z0-9_]+)\"\\)$" "@\\1@")
 
 function(embed_text name file text)
   if(text MATCHES "\\)coutify\"")
@@ -19,6 +29,9 @@ function(embed_text name file text)
   foreach(slot IN LISTS slots)
     if(NOT slot MATCHES "^@[A-Z][A-Z0-9_]*@$")
       message(FATAL_ERROR "${file}: ${slot} is no slot; a slot is @NAME@, a name of capitals, digits and _")
+    endif()
+    if(NOT slot IN_LIST filled)
+      message(FATAL_ERROR "${file}: no filler fills the slot ${slot}")
     endif()
   endforeach()
   string(REGEX REPLACE "@[^@]*@" "" rest "${text}")
