@@ -180,6 +180,19 @@ static void PutFolders(Output *pOut, const Folder *pFolder, bool fLocations)
     }
 }
 
+// The bytes of a record (a file's index times CODECS + 1, plus its variant's
+// codec and 1, or 0) as the plan counted them: their size, hash and blocks.
+static Bytes PlannedBytes(const Folder *pFolder, int iRecord)
+{
+    int iFile = iRecord / (CODECS + 1), iCodec = iRecord % (CODECS + 1) - 1;
+    const Variant *pVariant = iCodec >= 0 ? &pFolder->aVariants[iFile][iCodec] : nullptr;
+    Bytes bytes = {};
+    bytes.cbData = static_cast<unsigned long>(pVariant != nullptr ? pVariant->cbSize : pFolder->acbRead[iFile]);
+    bytes.iDataHash = pVariant != nullptr ? pVariant->iHash : pFolder->aiReadHash[iFile];
+    bytes.cBlocks = pVariant != nullptr ? pVariant->cBlocks : pFolder->acBlocks[iFile];
+    return bytes;
+}
+
 // Streams the bytes of the record k of the source's plan as SZ_LITERAL;
 // false, with a message, where they are not those that the plan counted.
 static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k);
@@ -337,7 +350,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         unsigned long long cbOffset = 0;
         for (int k = 0; k < pFill->cRecords; k++) {
             int iFile = pFill->aiRecords[k] / (CODECS + 1), iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
-            unsigned long long cbFile = iCodec < 0 ? pFolder->acbRead[iFile] : pFolder->aVariants[iFile][iCodec].cbSize;
+            unsigned long long cbFile = PlannedBytes(pFolder, pFill->aiRecords[k]).cbData;
             if (IsSlot(pName, cb, "FILE_BLOCKS")) {
                 PutSz(pOut, "\n    s");
                 PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
@@ -413,10 +426,7 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         for (int k = 0; k < pFill->cRecords; k++) {
             pFill->iFile = pFill->aiRecords[k] / (CODECS + 1);
             pFill->iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
-            const Variant *pVariant = pFill->iCodec >= 0 ? &pFolder->aVariants[pFill->iFile][pFill->iCodec] : nullptr;
-            pFill->bytes.cbData = static_cast<unsigned long>(pVariant != nullptr ? pVariant->cbSize : pFolder->acbRead[pFill->iFile]);
-            pFill->bytes.iDataHash = pVariant != nullptr ? pVariant->iHash : pFolder->aiReadHash[pFill->iFile];
-            pFill->bytes.cBlocks = pVariant != nullptr ? pVariant->cBlocks : pFolder->acBlocks[pFill->iFile];
+            pFill->bytes = PlannedBytes(pFolder, pFill->aiRecords[k]);
             pFill->cbOffset = cbOffset;
             pFill->iPosition = k;
             RecordName(pFolder->aFiles[pFill->iFile].szPath, pFill->iCodec, pFill->bytes.szData);
@@ -578,7 +588,7 @@ static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k)
 {
     const Folder *pFolder = pFill->pFolder;
     int iFile = pFill->aiRecords[k] / (CODECS + 1), iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
-    const Variant *pVariant = iCodec >= 0 ? &pFolder->aVariants[iFile][iCodec] : nullptr;
+    Bytes planned = PlannedBytes(pFolder, pFill->aiRecords[k]);
     Input input;
     char szName[PATH_LEN];
     if (!OpenRecordBytes(pFill->pArgs, pFolder, pFill->szCache, pFill->aiRecords[k], &input, szName))
@@ -590,8 +600,7 @@ static bool PutRecordBytes(Output *pOut, FolderFill *pFill, int k)
     int iErrno = errno;
     bool fRead = input.iState != IN_FAILED;
     (void)close(input.fd);
-    bool fSame = pFill->bytes.cbData == (pVariant != nullptr ? pVariant->cbSize : pFolder->acbRead[iFile])
-              && pFill->bytes.iDataHash == (pVariant != nullptr ? pVariant->iHash : pFolder->aiReadHash[iFile]);
+    bool fSame = pFill->bytes.cbData == planned.cbData && pFill->bytes.iDataHash == planned.iDataHash;
     if (!fRead)
         (void)fprintf(stderr, "coutify-page: cannot read %s: %s\n", szName, strerror(iErrno));
     else if (!fSame && !pOut->fFailed)

@@ -123,15 +123,13 @@ static void Blocks(HolesPage *pPage, const char *p, size_t cb, bool fOwn)
         size_t cbLine = pLf != nullptr ? static_cast<size_t>(pLf + 1 - p) : static_cast<size_t>(pEnd - p);
         if (pPage->cbBlock == MSVC_BLOCK)
             NextBlock(pPage, PLACE_CUT, true);
-        size_t cbTake = cbLine;
-        if (cbTake > static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral))
-            cbTake = static_cast<size_t>(LITERAL_MAX - pPage->cbLiteral);
-        if (cbTake > static_cast<size_t>(MSVC_BLOCK - pPage->cbBlock))
-            cbTake = static_cast<size_t>(MSVC_BLOCK - pPage->cbBlock);
+        size_t cbRoom = static_cast<size_t>(MSVC_BLOCK - pPage->cbBlock);
+        bool fWhole = cbLine <= cbRoom;
+        size_t cbTake = fWhole ? cbLine : cbRoom;
         AddStep(pPage, fOwn ? STEP_LF : STEP_BYTES, static_cast<long>(cbTake));
         pPage->cbBlock += static_cast<long>(cbTake);
         p += cbTake;
-        bool fLineEnds = cbTake == cbLine && pLf != nullptr;
+        bool fLineEnds = fWhole && pLf != nullptr;
         pPage->iLine += fLineEnds ? 1 : 0;
         pPage->iColumn = fLineEnds ? 1 : pPage->iColumn + static_cast<long>(cbTake);
     }

@@ -1,7 +1,8 @@
 // The hash table of a folder's paths in its index. Find hashes a path with
-// the runtime's PathHash, as this does, takes the slot of the hash's top bits and looks on from there to
-// an empty slot, so a table at most half full keeps every search short; of a
-// few seeds, the one with the shortest searches is kept.
+// the runtime's PathHash, as this does, takes the slot of the hash's top bits
+// and looks on from there to an empty slot, so a table at most half full
+// keeps every search short; of a few seeds, the one with the shortest
+// searches is kept.
 #include <cstring>
 
 #include "folder.h"

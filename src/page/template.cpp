@@ -39,8 +39,8 @@ void FillNaming(Output *pOut, const char *pName, int cb, void *pv)
 
 bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int cb)
 {
-    const Names *pArgs = pNaming->pNames;
-    const char *szFunction = pArgs->szFunction;
+    const Names *pNames = pNaming->pNames;
+    const char *szFunction = pNames->szFunction;
     const char *szName = szFunction;
     for (const char *p; (p = strstr(szName, "::")) != nullptr;)
         szName = p + 2;
@@ -77,14 +77,14 @@ bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int c
             sz = *p != '\0' ? p + 2 : p;
         }
     } else if (IsSlot(pName, cb, "EXPORT")) {
-        if (pArgs->szMacro != nullptr) {
-            PutSz(pOut, pArgs->szMacro);
+        if (pNames->szMacro != nullptr) {
+            PutSz(pOut, pNames->szMacro);
             PutSz(pOut, " ");
         }
     } else if (IsSlot(pName, cb, "INCLUDE")) {
-        if (pArgs->szInclude != nullptr) {
+        if (pNames->szInclude != nullptr) {
             PutSz(pOut, "#include \"");
-            PutSz(pOut, pArgs->szInclude);
+            PutSz(pOut, pNames->szInclude);
             PutSz(pOut, "\"");
         }
     } else if (IsSlot(pName, cb, "PRINTER")) {
