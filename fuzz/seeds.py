@@ -29,6 +29,9 @@ if target == 'respond':
     from test_page import RESPOND_CASES  # noqa: E402
     seeds = [b'\0'.join(part.encode() for part in row[:3] if part is not None) for row in RESPOND_CASES
              if row[0] is not None and len(row[0]) < 1000]
+    # And whole requests: then the Range, the If-Range and the method, an empty part for a header that is missing.
+    from test_page import REQUEST_CASES  # noqa: E402
+    seeds += [b'\0'.join((part or '').encode() for part in (*row[1:6], row[0])) for row in REQUEST_CASES]
 if target == 'names':
     # A flag for a scoped name, then the name: the refused and good names of the tests' table.
     from test_page import GOOD_NAMES, NAME_REFUSALS  # noqa: E402

@@ -3,7 +3,8 @@
 // later; web.coutify.h is the folder's header, its namespace site::web.
 // Usage: folder_function list | print PATH | find PATH... | algorithms PATH
 //        | respond TARGET ACCEPT-ENCODING IF-NONE-MATCH ("(null)" for none) | folder PATH
-//        | body TARGET ACCEPT-ENCODING (the bytes of the body that Respond gives)
+//        | request METHOD TARGET ACCEPT-ENCODING IF-NONE-MATCH RANGE IF-RANGE
+//        | body TARGET ACCEPT-ENCODING [RANGE] (the bytes of the body that Respond gives)
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -66,25 +67,36 @@ int main(int argc, char **argv)
             const coutify::File *file = site::web::Find(argv[i]);
             std::cout << (file ? file->path : "none") << '\n';
         }
-    } else if (sMode == "respond" && argc == 5) {
-        // The status, a line a header, and the body's path.
-        const char *aszArgs[3];
-        for (int i = 0; i < 3; i++)
+    } else if ((sMode == "respond" && argc == 5) || (sMode == "request" && argc == 8)) {
+        // The status, a line a header, Location, Content-Range and Content-Length
+        // where it has them, and the body's path, with its slice where it is one.
+        const char *aszArgs[6] = { NULL, NULL, NULL, NULL, NULL, NULL };
+        for (int i = 0; i < argc - 2; i++)
             aszArgs[i] = std::strcmp(argv[i + 2], "(null)") == 0 ? NULL : argv[i + 2];
-        coutify::Response r = site::web::Respond(aszArgs[0], aszArgs[1], aszArgs[2]);
+        coutify::Request request = { aszArgs[0], aszArgs[1], aszArgs[2], aszArgs[3], aszArgs[4], aszArgs[5] };
+        coutify::Response r = argc == 5 ? site::web::Respond(aszArgs[0], aszArgs[1], aszArgs[2]) : site::web::Respond(request);
         std::cout << r.status << '\n';
         for (const coutify::Header *p = r.headers; p->name; p++)
             std::cout << p->name << ": " << p->value << '\n';
-        std::cout << "body: " << (r.body ? r.body->path : "(none)") << '\n';
-    } else if (sMode == "body" && argc == 4) {
-        coutify::Response r = site::web::Respond(argv[2], argv[3], NULL);
+        if (r.location)
+            std::cout << "Location: " << r.location << r.query << '\n';
+        if (r.range[0])
+            std::cout << "Content-Range: " << r.range << '\n';
+        if (r.sized)
+            std::cout << "Content-Length: " << r.length << '\n';
+        std::cout << "body: " << (r.body ? r.body->path : "(none)");
+        if (r.body && (r.offset != 0 || r.length != r.body->size))
+            std::cout << '@' << r.offset << '+' << r.length;
+        std::cout << '\n';
+    } else if (sMode == "body" && (argc == 4 || argc == 5)) {
+        coutify::Request request = { "GET", argv[2], argv[3], NULL, argc == 5 ? argv[4] : NULL, NULL };
+        coutify::Response r = site::web::Respond(request);
         if (!r.body)
             return 3;
 #ifdef _WIN32
         (void)_setmode(_fileno(stdout), _O_BINARY);  // the bytes as they are, no CR before each LF
 #endif
-        for (std::size_t i = 0; r.body->lengths[i] != 0; i++)
-            std::cout.write(r.body->blocks[i], static_cast<std::streamsize>(r.body->lengths[i]));
+        coutify::Write(std::cout, r);
     } else if (sMode == "folder" && argc == 3) {
         coutify::FileList files = site::web::Folder(argv[2]);
         for (coutify::FileList::iterator it = files.begin(); it != files.end(); ++it)

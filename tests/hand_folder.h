@@ -15,24 +15,24 @@ namespace {
 namespace rt = coutify::vX_Y;
 
 // The folder: files sorted by path, some with variants, under folders of their own.
-const unsigned long LENGTHS[] = { 1, 0 };
-const char *const BLOCKS[] = { "x" };
+// b/c.html in blocks, as MSVC has a file of more than one.
+const rt::Block BLOCKS[] = { { "01234", 5 }, { "56789", 5 }, { nullptr, 0 } };
 const rt::File VARIANTS[] = {
-    { "a.txt.gz", "x", 1, "text/plain", "\"g1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/plain", "no-cache" },
-    { "a.txt.br", "x", 1, "text/plain", "\"b1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/plain", "no-cache" },
-    { "b/d/e.css.gz", "x", 1, "text/css", "\"g2\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/css", "no-cache" },
+    { "a.txt.gz", "gzipped", 7, "text/plain", "\"g1\"", nullptr, nullptr, nullptr, "text/plain", "no-cache" },
+    { "a.txt.br", "x", 1, "text/plain", "\"b1\"", nullptr, nullptr, nullptr, "text/plain", "no-cache" },
+    { "b/d/e.css.gz", "x", 1, "text/css", "\"g2\"", nullptr, nullptr, nullptr, "text/css", "no-cache" },
 };
 const rt::File FILES[] = {
-    { "404.html", "x", 1, "text/html", "\"e4\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-    { "a.txt", "x", 1, "text/plain", "\"a1\"", &VARIANTS[0], &VARIANTS[1], BLOCKS, LENGTHS, "text/plain", "no-cache" },
-    { "b/c.html", "x", 1, "text/html", "\"c1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-    { "b/d/e.css", "x", 1, "text/css", "\"e1\"", &VARIANTS[2], nullptr, BLOCKS, LENGTHS, "text/css", "no-cache" },
-    { "b/index.html", "x", 1, "text/html", "\"i2\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-    { "docs/index.html", "x", 1, "text/html", "\"d1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-    { "img/x.png", "x", 1, "image/png", "\"p1\"", nullptr, nullptr, BLOCKS, LENGTHS, "image/png", "no-cache" },
-    { "index.html", "x", 1, "text/html", "\"i1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
-    { "sp ace.txt", "x", 1, "text/plain", "\"s1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/plain", "no-cache" },
-    { "\xc3\xbc.html", "x", 1, "text/html", "\"u1\"", nullptr, nullptr, BLOCKS, LENGTHS, "text/html", "no-cache" },
+    { "404.html", "x", 1, "text/html", "\"e4\"", nullptr, nullptr, nullptr, "text/html", "no-cache" },
+    { "a.txt", "0123456789", 10, "text/plain", "\"a1\"", &VARIANTS[0], &VARIANTS[1], nullptr, "text/plain", "no-cache" },
+    { "b/c.html", nullptr, 10, "text/html", "\"c1\"", nullptr, nullptr, BLOCKS, "text/html", "no-cache" },
+    { "b/d/e.css", "x", 1, "text/css", "\"e1\"", &VARIANTS[2], nullptr, nullptr, "text/css", "no-cache" },
+    { "b/index.html", "x", 1, "text/html", "\"i2\"", nullptr, nullptr, nullptr, "text/html", "no-cache" },
+    { "docs/index.html", "x", 1, "text/html", "\"d1\"", nullptr, nullptr, nullptr, "text/html", "no-cache" },
+    { "img/x.png", "x", 1, "image/png", "\"p1\"", nullptr, nullptr, nullptr, "image/png", "no-cache" },
+    { "index.html", "x", 1, "text/html", "\"i1\"", nullptr, nullptr, nullptr, "text/html", "no-cache" },
+    { "sp ace.txt", "x", 1, "text/plain", "\"s1\"", nullptr, nullptr, nullptr, "text/plain", "no-cache" },
+    { "\xc3\xbc.html", "x", 1, "text/html", "\"u1\"", nullptr, nullptr, nullptr, "text/html", "no-cache" },
 };
 const unsigned int C_FILES = sizeof FILES / sizeof FILES[0];
 const rt::File *const AP_FILES[] = { &FILES[0], &FILES[1], &FILES[2], &FILES[3], &FILES[4], &FILES[5], &FILES[6],

@@ -1,12 +1,15 @@
 // The runtime that generated files carry, as itself: the weights, the tag
 // matcher, the path cleaner, the escapes and the lookup on hand-made inputs,
-// and Respond over a small hand-made folder.
+// and Respond over a small hand-made folder: paths, methods, variants,
+// revalidation, ranges and If-Range, and the body's bytes.
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "hand_folder.h"
+#include "runtime/body.h"
 #include "runtime/values.h"
 
 namespace {
@@ -165,61 +168,229 @@ TEST(Runtime, Lookup)
     EXPECT_EQ(Find("/\xc3\xbc.html"), &FILES[9]);
 }
 
-// A response as a line: the status, then each header, then the body's path.
+// A response as a line: the status, each header, Location, Content-Range
+// and Content-Length where it has them, then the body: its path, and where
+// it starts and how long it is where that is not the whole file.
 std::string Said(const rt::Response &r)
 {
     std::string s = std::to_string(r.status);
     for (int i = 0; r.headers[i].name != nullptr; i++)
         s += std::string(" ") + r.headers[i].name + "=" + r.headers[i].value;
-    return s + " " + (r.body != nullptr ? r.body->path : "-");
+    if (r.location != nullptr)
+        s += std::string(" Location=") + r.location + r.query;
+    if (r.range[0] != '\0')
+        s += std::string(" Content-Range=") + r.range;
+    if (r.sized)
+        s += " Content-Length=" + std::to_string(r.length);
+    s += std::string(" ") + (r.body != nullptr ? r.body->path : "-");
+    if (r.body != nullptr && (r.offset != 0 || r.length != r.body->size))
+        s += "@" + std::to_string(r.offset) + "+" + std::to_string(r.length);
+    return s;
 }
 
+// The headers of a 200 of a.txt as it is, and of index.html.
+#define A_TXT "Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache Accept-Ranges=bytes"
+#define INDEX "Content-Type=text/html ETag=\"i1\" Cache-Control=no-cache Accept-Ranges=bytes"
+#define GZ_TXT "Content-Type=text/plain Content-Encoding=gzip ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache " \
+               "Accept-Ranges=bytes"
+
 struct RespondCase {
-    const char *szTarget;
-    const char *szAccept;
-    const char *szIfNoneMatch;
+    rt::Request request;
     const char *szSaid;
 };
 
 const RespondCase RESPOND_CASES[] = {
-    { "/", nullptr, nullptr, "200 Content-Type=text/html ETag=\"i1\" Cache-Control=no-cache index.html" },
-    { "/index.html?x=1#y", nullptr, nullptr, "200 Content-Type=text/html ETag=\"i1\" Cache-Control=no-cache index.html" },
-    { "/a.txt", "gzip", nullptr,
-      "200 Content-Type=text/plain Content-Encoding=gzip ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt.gz" },
-    { "/a.txt", "gzip;q=0", nullptr,
-      "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
-    { "/a.txt", "gzip;q=0.5, br", nullptr,
-      "200 Content-Type=text/plain Content-Encoding=br ETag=\"b1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt.br" },
-    { "/a.txt", "br;q=0.5, gzip", nullptr,
-      "200 Content-Type=text/plain Content-Encoding=gzip ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt.gz" },
-    { "/a.txt", nullptr, nullptr, "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
-    { "/a.txt", "gzip", "\"g1\"", "304 ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache -" },
-    { "/a.txt", nullptr, "\"g1\"", "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
-    { "/docs/", nullptr, nullptr, "200 Content-Type=text/html ETag=\"d1\" Cache-Control=no-cache docs/index.html" },
-    { "/docs", nullptr, nullptr, "301 Location=/docs/ -" },
-    { "/img", nullptr, nullptr, "301 Location=/img/ -" },
-    { "/im", nullptr, nullptr, "404 Content-Type=text/html Cache-Control=no-cache 404.html" },
-    { "/img/", nullptr, nullptr, "404 Content-Type=text/html Cache-Control=no-cache 404.html" },
-    { "/img/x.png", nullptr, nullptr, "200 Content-Type=image/png ETag=\"p1\" Cache-Control=no-cache img/x.png" },
-    { "/a/../img/./x.png", nullptr, nullptr, "200 Content-Type=image/png ETag=\"p1\" Cache-Control=no-cache img/x.png" },
-    { "/b/d", nullptr, nullptr, "301 Location=/b/d/ -" },
-    { "/b/", nullptr, nullptr, "200 Content-Type=text/html ETag=\"i2\" Cache-Control=no-cache b/index.html" },
-    { "/sp%20ace.txt", nullptr, nullptr, "200 Content-Type=text/plain ETag=\"s1\" Cache-Control=no-cache sp ace.txt" },
-    { "/%61.txt", nullptr, nullptr, "200 Content-Type=text/plain ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache a.txt" },
-    { "/../a.txt", nullptr, nullptr, "400 -" },
-    { "/a%00", nullptr, nullptr, "400 -" },
-    { "/a%5c", nullptr, nullptr, "400 -" },
-    { "/a\\b", nullptr, nullptr, "400 -" },
-    { "/a%2", nullptr, nullptr, "400 -" },
-    { "a.txt", nullptr, nullptr, "400 -" },
-    { "", nullptr, nullptr, "400 -" },
+    // Paths, folders and their index pages.
+    { { "GET", "/", nullptr, nullptr, nullptr, nullptr }, "200 " INDEX " Content-Length=1 index.html" },
+    { { nullptr, "/index.html?x=1#y", nullptr, nullptr, nullptr, nullptr }, "200 " INDEX " Content-Length=1 index.html" },
+    { { "GET", "/docs/", nullptr, nullptr, nullptr, nullptr },
+      "200 Content-Type=text/html ETag=\"d1\" Cache-Control=no-cache Accept-Ranges=bytes Content-Length=1 docs/index.html" },
+    { { "GET", "/docs", nullptr, nullptr, nullptr, nullptr }, "301 Location=/docs/ Content-Length=0 -" },
+    { { "GET", "/docs?q=1&r=%2F", nullptr, nullptr, nullptr, nullptr }, "301 Location=/docs/?q=1&r=%2F Content-Length=0 -" },
+    { { "GET", "/docs?q=1#f", nullptr, nullptr, nullptr, nullptr }, "301 Location=/docs/ Content-Length=0 -" },
+    { { "HEAD", "/img?x", nullptr, nullptr, nullptr, nullptr }, "301 Location=/img/?x Content-Length=0 -" },
+    { { "GET", "/b/d", nullptr, nullptr, nullptr, nullptr }, "301 Location=/b/d/ Content-Length=0 -" },
+    { { "GET", "/im", nullptr, nullptr, nullptr, nullptr },
+      "404 Content-Type=text/html Cache-Control=no-cache Content-Length=1 404.html" },
+    { { "GET", "/img/", nullptr, nullptr, "bytes=0-0", nullptr },
+      "404 Content-Type=text/html Cache-Control=no-cache Content-Length=1 404.html" },
+    { { "GET", "/img/x.png", nullptr, nullptr, nullptr, nullptr },
+      "200 Content-Type=image/png ETag=\"p1\" Cache-Control=no-cache Accept-Ranges=bytes Content-Length=1 img/x.png" },
+    { { "GET", "/a/../img/./x.png", nullptr, nullptr, nullptr, nullptr },
+      "200 Content-Type=image/png ETag=\"p1\" Cache-Control=no-cache Accept-Ranges=bytes Content-Length=1 img/x.png" },
+    { { "GET", "/sp%20ace.txt", nullptr, nullptr, nullptr, nullptr },
+      "200 Content-Type=text/plain ETag=\"s1\" Cache-Control=no-cache Accept-Ranges=bytes Content-Length=1 sp ace.txt" },
+    { { "GET", "/%61.txt", nullptr, nullptr, nullptr, nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    // The absolute form: its path, or "/" where it has none.
+    { { "GET", "http://example.com/a.txt", nullptr, nullptr, nullptr, nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "HTTPS://example.com:8080", nullptr, nullptr, nullptr, nullptr }, "200 " INDEX " Content-Length=1 index.html" },
+    { { "GET", "http://example.com?x=1", nullptr, nullptr, nullptr, nullptr }, "200 " INDEX " Content-Length=1 index.html" },
+    { { "GET", "http://h/docs?x=1", nullptr, nullptr, nullptr, nullptr }, "301 Location=/docs/?x=1 Content-Length=0 -" },
+    { { "GET", "http://h/../a.txt", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "ftp://h/a.txt", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "http:/a.txt", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "OPTIONS", "*", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "CONNECT", "example.com:443", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    // Targets that are refused.
+    { { "GET", "/../a.txt", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "/a%00", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "/a%5c", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "/a\\b", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "/a%2", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "a.txt", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", "", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    { { "GET", nullptr, nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    // Variants and revalidation.
+    { { "GET", "/a.txt", "gzip", nullptr, nullptr, nullptr }, "200 " GZ_TXT " Content-Length=7 a.txt.gz" },
+    { { "GET", "/a.txt", "gzip;q=0", nullptr, nullptr, nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", "gzip;q=0.5, br", nullptr, nullptr, nullptr },
+      "200 Content-Type=text/plain Content-Encoding=br ETag=\"b1\" Vary=Accept-Encoding Cache-Control=no-cache "
+      "Accept-Ranges=bytes Content-Length=1 a.txt.br" },
+    { { "GET", "/a.txt", "br;q=0.5, gzip", nullptr, nullptr, nullptr }, "200 " GZ_TXT " Content-Length=7 a.txt.gz" },
+    { { "GET", "/a.txt", "gzip", "\"g1\"", nullptr, nullptr }, "304 ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache -" },
+    { { "HEAD", "/a.txt", "gzip", "W/\"g1\"", nullptr, nullptr },
+      "304 ETag=\"g1\" Vary=Accept-Encoding Cache-Control=no-cache -" },
+    { { "GET", "/a.txt", nullptr, "\"g1\"", nullptr, nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, "\"a1\"", "bytes=0-1", nullptr },
+      "304 ETag=\"a1\" Vary=Accept-Encoding Cache-Control=no-cache -" },
+    // Methods: HEAD is a GET without its body; others are not allowed where GET finds something.
+    { { "HEAD", "/a.txt", nullptr, nullptr, nullptr, nullptr }, "200 " A_TXT " Content-Length=10 -" },
+    { { "HEAD", "/a.txt", nullptr, nullptr, "bytes=0-1", nullptr }, "200 " A_TXT " Content-Length=10 -" },
+    { { "HEAD", "/nope", nullptr, nullptr, nullptr, nullptr }, "404 Content-Type=text/html Cache-Control=no-cache Content-Length=1 -" },
+    { { "POST", "/a.txt", nullptr, nullptr, nullptr, nullptr }, "405 Allow=GET, HEAD Content-Length=0 -" },
+    { { "DELETE", "/", nullptr, nullptr, nullptr, nullptr }, "405 Allow=GET, HEAD Content-Length=0 -" },
+    { { "PUT", "/docs", nullptr, nullptr, nullptr, nullptr }, "405 Allow=GET, HEAD Content-Length=0 -" },
+    { { "get", "/a.txt", nullptr, nullptr, nullptr, nullptr }, "405 Allow=GET, HEAD Content-Length=0 -" },
+    { { "GETS", "/a.txt", nullptr, nullptr, nullptr, nullptr }, "405 Allow=GET, HEAD Content-Length=0 -" },
+    { { "", "/a.txt", nullptr, nullptr, nullptr, nullptr }, "405 Allow=GET, HEAD Content-Length=0 -" },
+    { { "POST", "/nope", nullptr, nullptr, nullptr, nullptr },
+      "404 Content-Type=text/html Cache-Control=no-cache Content-Length=1 404.html" },
+    { { "POST", "/../x", nullptr, nullptr, nullptr, nullptr }, "400 Content-Length=0 -" },
+    // Ranges: one gets a 206 of its slice, of the variant sent where one is.
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", nullptr },
+      "206 " A_TXT " Content-Range=bytes 0-3/10 Content-Length=4 a.txt@0+4" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=7-", nullptr },
+      "206 " A_TXT " Content-Range=bytes 7-9/10 Content-Length=3 a.txt@7+3" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=-2", nullptr },
+      "206 " A_TXT " Content-Range=bytes 8-9/10 Content-Length=2 a.txt@8+2" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=-20", nullptr },
+      "206 " A_TXT " Content-Range=bytes 0-9/10 Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=5-99999999999999999999999", nullptr },
+      "206 " A_TXT " Content-Range=bytes 5-9/10 Content-Length=5 a.txt@5+5" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=3-10", nullptr },
+      "206 " A_TXT " Content-Range=bytes 3-9/10 Content-Length=7 a.txt@3+7" },
+    { { "GET", "/a.txt", nullptr, nullptr, "Bytes= 9-9 ,", nullptr },
+      "206 " A_TXT " Content-Range=bytes 9-9/10 Content-Length=1 a.txt@9+1" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-0", nullptr },
+      "206 " A_TXT " Content-Range=bytes 0-0/10 Content-Length=1 a.txt@0+1" },
+    { { "GET", "/a.txt", "gzip", nullptr, "bytes=2-", nullptr },
+      "206 " GZ_TXT " Content-Range=bytes 2-6/7 Content-Length=5 a.txt.gz@2+5" },
+    { { "GET", "/b/c.html", nullptr, nullptr, "bytes=3-6", nullptr },
+      "206 Content-Type=text/html ETag=\"c1\" Cache-Control=no-cache Accept-Ranges=bytes Content-Range=bytes 3-6/10 "
+      "Content-Length=4 b/c.html@3+4" },
+    // Past the end: 416, with the length.
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=10-", nullptr },
+      "416 Vary=Accept-Encoding Content-Range=bytes */10 Content-Length=0 -" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=99999999999999999999999-", nullptr },
+      "416 Vary=Accept-Encoding Content-Range=bytes */10 Content-Length=0 -" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=-0", nullptr },
+      "416 Vary=Accept-Encoding Content-Range=bytes */10 Content-Length=0 -" },
+    { { "GET", "/a.txt", "gzip", nullptr, "bytes=7-7", nullptr },
+      "416 Vary=Accept-Encoding Content-Range=bytes */7 Content-Length=0 -" },
+    // Ignored: the whole 200.
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-1,4-5", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-1,10-", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=5-4", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=99999999999999999999999-99999999999999999999998", nullptr },
+      "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=00002-00010", nullptr },
+      "206 " A_TXT " Content-Range=bytes 2-9/10 Content-Length=8 a.txt@2+8" },
+    { { "GET", "/a.txt", nullptr, nullptr, "items=0-1", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=-", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=1", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=1-2x", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=1 -2", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=+1-2", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes 0-1", nullptr }, "200 " A_TXT " Content-Length=10 a.txt" },
+    // If-Range: the strong tag of what is sent serves the range; anything else, the whole.
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "\"a1\"" },
+      "206 " A_TXT " Content-Range=bytes 0-3/10 Content-Length=4 a.txt@0+4" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "\"a1\"  \t" },
+      "206 " A_TXT " Content-Range=bytes 0-3/10 Content-Length=4 a.txt@0+4" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "\"a1\"                  x" }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "\"a2\"" }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "W/\"a1\"" }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "\"a1" }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "\"a1\"x" }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "" }, "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=0-3", "Sat, 01 Jan 2000 00:00:00 GMT" },
+      "200 " A_TXT " Content-Length=10 a.txt" },
+    { { "GET", "/a.txt", "gzip", nullptr, "bytes=0-3", "\"a1\"" }, "200 " GZ_TXT " Content-Length=7 a.txt.gz" },
+    { { "GET", "/a.txt", "gzip", nullptr, "bytes=0-3", "\"g1\"" },
+      "206 " GZ_TXT " Content-Range=bytes 0-3/7 Content-Length=4 a.txt.gz@0+4" },
+    { { "GET", "/a.txt", nullptr, nullptr, "bytes=10-", "\"a2\"" }, "200 " A_TXT " Content-Length=10 a.txt" },
 };
 
 TEST(Runtime, Responses)
 {
     for (const RespondCase &c : RESPOND_CASES)
-        EXPECT_EQ(Said(rt::Respond(SITE, c.szTarget, c.szAccept, c.szIfNoneMatch)), c.szSaid) << c.szTarget;
-    EXPECT_EQ(Said(rt::Respond(SITE, nullptr, nullptr, nullptr)), "400 -");
+        EXPECT_EQ(Said(rt::Respond(SITE, c.request)), c.szSaid)
+            << (c.request.method ? c.request.method : "-") << " " << (c.request.target ? c.request.target : "-") << " "
+            << (c.request.range ? c.request.range : "-");
+    // The GET of before, by its target and two headers.
+    EXPECT_EQ(Said(rt::Respond(SITE, "/a.txt", "gzip", nullptr)), "200 " GZ_TXT " Content-Length=7 a.txt.gz");
+    EXPECT_EQ(Said(rt::Respond(SITE, nullptr, nullptr, nullptr)), "400 Content-Length=0 -");
+}
+
+// A response copied, and the first kept no longer, still says the same.
+TEST(Runtime, ResponseCopied)
+{
+    rt::Request request = { "GET", "/docs?q=1", nullptr, nullptr, nullptr, nullptr };
+    rt::Response *pFirst = new rt::Response(rt::Respond(SITE, request));
+    rt::Response copy = *pFirst;
+    std::memset(static_cast<void *>(pFirst), 'x', sizeof *pFirst);
+    delete pFirst;
+    EXPECT_EQ(Said(copy), "301 Location=/docs/?q=1 Content-Length=0 -");
+    request.target = "/a.txt";
+    request.range = "bytes=1-2";
+    pFirst = new rt::Response(rt::Respond(SITE, request));
+    copy = *pFirst;
+    std::memset(static_cast<void *>(pFirst), 'x', sizeof *pFirst);
+    delete pFirst;
+    EXPECT_EQ(Said(copy), "206 " A_TXT " Content-Range=bytes 1-2/10 Content-Length=2 a.txt@1+2");
+}
+
+// The body's bytes, from data or across blocks.
+TEST(Runtime, Bodies)
+{
+    struct {
+        const char *szPath;
+        const char *szRange;
+        const char *szBody;
+    } const aCases[] = {
+        { "/a.txt", nullptr, "0123456789" },   { "/a.txt", "bytes=3-5", "345" }, { "/b/c.html", nullptr, "0123456789" },
+        { "/b/c.html", "bytes=3-6", "3456" }, { "/b/c.html", "bytes=5-", "56789" }, { "/b/c.html", "bytes=-6", "456789" },
+        { "/b/c.html", "bytes=4-4", "4" },     { "/nope", nullptr, "x" },
+    };
+    for (const auto &c : aCases) {
+        rt::Request request = { "GET", c.szPath, nullptr, nullptr, c.szRange, nullptr };
+        std::ostringstream out;
+        rt::Write(out, rt::Respond(SITE, request));
+        EXPECT_EQ(out.str(), c.szBody) << c.szPath << " " << (c.szRange ? c.szRange : "");
+    }
+    // A run ends where its block ends.
+    struct {
+        const rt::File *pFile;
+        unsigned long iOffset;
+        const char *szRun;
+    } const aRuns[] = { { &FILES[2], 7, "789" }, { &FILES[2], 2, "234" }, { &FILES[2], 5, "56789" },
+                        { &FILES[1], 2, "23456789" } };
+    for (const auto &c : aRuns) {
+        unsigned long cb = 0;
+        const char *p = rt::Run(*c.pFile, c.iOffset, &cb);
+        EXPECT_EQ(std::string(p, cb), c.szRun) << c.pFile->path << " " << c.iOffset;
+    }
 }
 
 TEST(Runtime, FilesUnderAFolder)

@@ -7,8 +7,10 @@ Usage: test_package.py GROUP SOURCE_DIR BUILD_DIR CMAKE CPACK
 """
 import gzip
 import os
+import pathlib
 import re
 import shutil
+import signal
 import stat
 import struct
 import subprocess
@@ -378,17 +380,29 @@ class DocCode(unittest.TestCase):
     def test_the_readme_folder_and_handler(self):
         cmake = [b for b in self.blocks('cmake') if 'FOLDER web' in b][0]
         handler = [b for b in self.blocks('cpp') if 'void Serve(' in b][0]
-        main = handler + ('int main(int argc, char **argv)\n{\n    if (argc != 4)\n        return 2;\n'
-                          '    Serve(argv[1], *argv[2] ? argv[2] : 0, *argv[3] ? argv[3] : 0, std::cout);\n}\n')
+        main = handler + ('int main(int argc, char **argv)\n{\n    if (argc != 7)\n        return 2;\n'
+                          '    for (int i = 3; i < 7; i++)\n        argv[i] = *argv[i] ? argv[i] : 0;\n'
+                          '    coutify::Request request = { argv[1], argv[2], argv[3], argv[4], argv[5], argv[6] };\n'
+                          '    Serve(request, std::cout);\n}\n')
         with tempfile.TemporaryDirectory() as tmp:
             b = self.build(tmp, 'find_package(coutify REQUIRED)\nadd_executable(server main.cpp)\n' + cmake, main,
-                           {'web/index.html': b'<p>home</p>\n', 'web/app.js.map': b'{}\n', 'web/drafts/x.html': b'x\n'})
-            served = sh(os.path.join(b, 'server'), '/', 'gzip', '').stdout
+                           {'web/index.html': b'<p>home</p>\n', 'web/app.js.map': b'{}\n', 'web/drafts/x.html': b'x\n',
+                            'web/docs/a.html': b'a\n'})
+            server = os.path.join(b, 'server')
+            served = sh(server, 'GET', '/', 'gzip', '', '', '').stdout
             self.assertTrue(served.startswith(b'HTTP/1.1 200 \r\nContent-Type: text/html\r\nETag: "'), served)
             self.assertTrue(served.endswith(b'\r\nContent-Length: 12\r\n\r\n<p>home</p>\n'), served)
+            tag = re.search(rb'ETag: ("[^"]*")', served).group(1).decode()
+            for args, head, body in [
+                    (['GET', '/', '', '', 'bytes=3-6', ''], b'Content-Range: bytes 3-6/12\r\nContent-Length: 4\r\n\r\n', b'home'),
+                    (['GET', '/', '', tag, '', ''], b'Cache-Control: no-cache\r\n\r\n', b''),
+                    (['HEAD', '/', '', '', '', ''], b'Content-Length: 12\r\n\r\n', b''),
+                    (['GET', '/docs?x=1', '', '', '', ''], b'Location: /docs/?x=1\r\nContent-Length: 0\r\n\r\n', b'')]:
+                with self.subTest(args):
+                    served = sh(server, *args).stdout
+                    self.assertTrue(served.endswith(head + body), served)
             for left_out in ['/app.js.map', '/drafts/x.html']:
-                self.assertTrue(sh(os.path.join(b, 'server'), left_out, '', '').stdout.startswith(b'HTTP/1.1 404 '),
-                                left_out)
+                self.assertTrue(sh(server, 'GET', left_out, '', '', '', '').stdout.startswith(b'HTTP/1.1 404 '), left_out)
 
     def test_the_manual_makefile(self):
         with open(os.path.join(SOURCE, 'man', 'coutify-page.1.in')) as f:
@@ -408,8 +422,38 @@ class DocCode(unittest.TestCase):
                 self.assertTrue(os.path.exists(os.path.join(tmp, made)), made)
 
 
+# The page that plays tone.wav in headless Chromium, seeks it to its middle
+# and reports where it landed and what it can seek.
+SEEK_PAGE = """<!doctype html><title>seek</title><audio id="a" preload="auto" src="/media/tone.wav"></audio>
+<pre id="report">no seek</pre>
+<script>
+var a = document.getElementById('a'), r = document.getElementById('report');
+a.addEventListener('loadedmetadata', function () { a.currentTime = a.duration / 2; });
+a.addEventListener('seeked', function () {
+  var s = [];
+  for (var i = 0; i < a.seekable.length; i++) s.push([a.seekable.start(i), a.seekable.end(i)]);
+  r.textContent = JSON.stringify({ time: a.currentTime, duration: a.duration, seekable: s });
+});
+a.addEventListener('error', function () { r.textContent = 'error ' + a.error.code; });
+</script>
+"""
+
+
+def tone(seconds):
+    """A WAV of seconds of a 440 Hz tone, 44.1 kHz 16-bit stereo: 176 KB a second."""
+    import array
+    import math
+    second = array.array('h', [int(8000 * math.sin(2 * math.pi * 440 * (i // 2) / 44100)) for i in range(88200)])
+    data = second.tobytes() * seconds
+    return (b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' + struct.pack('<IHHIIHH', 16, 1, 2, 44100, 176400, 4, 16)
+            + b'data' + struct.pack('<I', len(data)) + data)
+
+
 class Server(unittest.TestCase):
-    """examples/server, built against the install and served to curl on 127.0.0.1."""
+    """examples/server, built against the install and served to curl and to
+    headless Chromium on 127.0.0.1: every file, its variants, revalidation,
+    ranges, methods and the protocol's small rules; a download resumed; an
+    audio file seeked; a bad port; SIGTERM and SIGINT."""
 
     def curl(self, path, *options):
         """The status, the headers (lower-case names) and the body of a GET of path."""
@@ -420,6 +464,8 @@ class Server(unittest.TestCase):
         for line in lines[1:]:
             name, value = line.split(':', 1)
             headers.setdefault(name.lower(), []).append(value.strip())
+        for name, values in headers.items():
+            self.assertEqual(len(values), 1, f'{name} sent {len(values)} times for {path} {options}')
         return int(lines[0].split()[1]), headers, body
 
     def test_the_example_serves_its_folder(self):
@@ -428,16 +474,34 @@ class Server(unittest.TestCase):
             sh(CMAKE, '--install', BUILD, '--prefix', prefix)
             src = os.path.join(tmp, 'server')
             shutil.copytree(os.path.join(SOURCE, 'examples', 'server'), src)
+            # An audio file of 21 MB, more than a browser fetches before it seeks, and the page that plays it.
+            os.makedirs(os.path.join(src, 'web', 'media'))
+            with open(os.path.join(src, 'web', 'media', 'tone.wav'), 'wb') as f:
+                f.write(tone(120))
+            with open(os.path.join(src, 'web', 'media', 'seek.html'), 'w') as f:
+                f.write(SEEK_PAGE)
             b = os.path.join(tmp, 'b')
             sh(CMAKE, '-S', src, '-B', b, '-DCMAKE_PREFIX_PATH=' + prefix, '-DCMAKE_CXX_FLAGS=' + build_flags(BUILD))
             sh(CMAKE, '--build', b)
-            server = subprocess.Popen([os.path.join(b, 'server')], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-            try:
-                self.port = int(server.stdout.readline())
-                self.check(os.path.join(src, 'web'))
-            finally:
-                server.stdin.close()
-                self.assertEqual(server.wait(30), 0)
+            exe = os.path.join(b, 'server')
+            for args, status, said in [(['99999'], 2, 'the port must be a number'), (['8x'], 2, 'the port must be a number'),
+                                       (['1', '2'], 2, 'usage: server [PORT]')]:
+                p = sh(exe, *args, ok=False)
+                self.assertEqual((p.returncode, said in p.stderr.decode()), (status, True), args)
+            for signal_ in [signal.SIGTERM, signal.SIGINT]:
+                # Started as a service is, with no terminal and nothing on its standard input.
+                server = subprocess.Popen([exe], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+                try:
+                    self.port = int(server.stdout.readline())
+                    p = sh(exe, str(self.port), ok=False)
+                    self.assertEqual(p.returncode, 1)
+                    self.assertIn(f'cannot listen on 127.0.0.1:{self.port}', p.stderr.decode())
+                    if signal_ == signal.SIGTERM:
+                        self.check(os.path.join(src, 'web'))
+                        self.ranges(os.path.join(src, 'web'), tmp)
+                finally:
+                    server.send_signal(signal_)
+                    self.assertEqual(server.wait(30), 0, signal_)
 
     def check(self, web):
         files = folder_files(web, leave_out=())
@@ -463,7 +527,7 @@ class Server(unittest.TestCase):
                     elif not own:
                         self.assertIsNone(difference(body, data))
         self.assertEqual(sorted(p for p, data in files if p.rsplit(b'.', 1)[-1].decode() in COMPRESSIBLE and shrinks(data, 'gzip')),
-                         [b'assets/site.5e1c7d.css', b'docs/guide.html'])
+                         [b'assets/site.5e1c7d.css', b'docs/guide.html', b'media/seek.html'])
         guide = dict(files)[b'docs/guide.html']
         for coding in ['gzip', 'br']:
             with self.subTest(coding):
@@ -484,6 +548,65 @@ class Server(unittest.TestCase):
             self.assertEqual(self.curl(path)[0], 400, path)
         _, headers, _ = self.curl('/assets/app.3f9a2b.js')
         self.assertEqual(headers['cache-control'], ['public, max-age=31536000, immutable'])
+
+
+    def ranges(self, web, tmp):
+        """Ranges, methods and the small rules, on a page and its variant and on the audio file.
+        A Range that cpp-httplib cannot read (a number past 64 bits, another
+        unit, a last byte before the first) gets its own 416 before the
+        handler runs; Respond's unit tests cover those."""
+        guide = (pathlib.Path(web) / 'docs' / 'guide.html').read_bytes()
+        n = len(guide)
+        _, headers, _ = self.curl('/docs/guide.html')
+        tag = headers['etag'][0]
+        self.assertEqual((headers['accept-ranges'], len(headers['date'])), (['bytes'], 1))
+        for options, status, body, content_range in [
+                (['-r', '0-99'], 206, guide[:100], f'bytes 0-99/{n}'),
+                (['-r', '100-'], 206, guide[100:], f'bytes 100-{n - 1}/{n}'),
+                (['-r', '-50'], 206, guide[-50:], f'bytes {n - 50}-{n - 1}/{n}'),
+                (['-r', f'10-{n + 1000}'], 206, guide[10:], f'bytes 10-{n - 1}/{n}'),
+                (['-r', f'{n}-'], 416, b'', f'bytes */{n}'),
+                (['-r', '0-1,5-6'], 200, guide, None),
+                (['-r', '0-99', '-H', f'If-Range: {tag}'], 206, guide[:100], f'bytes 0-99/{n}'),
+                (['-r', '0-99', '-H', 'If-Range: "other"'], 200, guide, None),
+                (['-r', '0-99', '-H', 'If-Range: Sat, 01 Jan 2000 00:00:00 GMT'], 200, guide, None),
+                (['-r', '0-99', '-H', f'If-None-Match: {tag}'], 304, b'', None)]:
+            with self.subTest(' '.join(options)):
+                got, headers, data = self.curl('/docs/guide.html', *options)
+                self.assertEqual((got, data, headers.get('content-range')),
+                                 (status, body, [content_range] if content_range else None))
+                if got == 304:
+                    self.assertIn(headers.get('content-length'), (None, [str(n)]))
+        # A range of the variant sent: its own bytes.
+        gz = (pathlib.Path(web) / 'docs' / 'guide.html.gz').read_bytes()
+        status, headers, data = self.curl('/docs/guide.html', '-H', 'Accept-Encoding: gzip', '-r', '5-20')
+        self.assertEqual((status, data, headers['content-encoding'], headers['content-range']),
+                         (206, gz[5:21], ['gzip'], [f'bytes 5-20/{len(gz)}']))
+        # HEAD: a GET's headers, its length, no body.
+        status, headers, data = self.curl('/docs/guide.html', '-I', '-o', os.devnull)
+        self.assertEqual((status, headers['content-length'], data), (200, [str(n)], b''))
+        for method in ['POST', 'PUT', 'DELETE', 'OPTIONS']:
+            status, headers, _ = self.curl('/docs/guide.html', '-X', method)
+            self.assertEqual((status, headers['allow']), (405, ['GET, HEAD']), method)
+        self.assertEqual(self.curl('/nope', '-X', 'POST')[0], 404)
+        status, headers, _ = self.curl('/docs?lang=en&x=%2F')
+        self.assertEqual((status, headers['location']), (301, ['/docs/?lang=en&x=%2F']))
+        status, _, data = self.curl('', '--request-target', f'http://127.0.0.1:{self.port}/docs/guide.html')
+        self.assertEqual((status, data), (200, guide))
+        # A download cut in half, resumed.
+        wav = (pathlib.Path(web) / 'media' / 'tone.wav').read_bytes()
+        part = os.path.join(tmp, 'tone.wav')
+        with open(part, 'wb') as f:
+            f.write(wav[:len(wav) // 2])
+        sh('curl', '-s', '-f', '-C', '-', '-o', part, f'http://127.0.0.1:{self.port}/media/tone.wav')
+        self.assertIsNone(difference(pathlib.Path(part).read_bytes(), wav))
+        # The browser seeks the audio to its middle, and can seek all of it.
+        p = sh('chromium', '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--autoplay-policy=no-user-gesture-required',
+               f'--user-data-dir={tmp}/profile', '--virtual-time-budget=10000', '--dump-dom',
+               f'http://127.0.0.1:{self.port}/media/seek.html')
+        report = re.search(r'<pre id="report">([^<]*)</pre>', p.stdout.decode())
+        self.assertIsNotNone(report, p.stdout.decode()[-2000:])
+        self.assertEqual(report.group(1), '{"time":60,"duration":120,"seekable":[[0,120]]}')
 
 
 class Plain(unittest.TestCase):

@@ -268,7 +268,8 @@ EARLY = """#include <cstring>
 static bool Read()
 {
     const ::coutify::File *f = site::web::Find("zz.txt");
-    return f && f->data[0] == 'z' && f->blocks[0] == f->data && f->lengths[0] == 1 && f->lengths[1] == 0;
+    unsigned long cb = 0;
+    return f && f->data[0] == 'z' && f->size == 1 && f->etag[0] == '"' && *coutify::Run(*f, 0, &cb) == 'z' && cb == 1;
 }
 static const bool fEarly = Read();
 int main()
@@ -520,15 +521,24 @@ def ok(path, encoding=None, vary=False, cache='no-cache', type_=HTML):
     sent = path + {'br': '.br', 'gzip': '.gz', None: ''}[encoding]
     headers = [f'Content-Type: {type_}'] + ([f'Content-Encoding: {encoding}'] if encoding else [])
     headers += [f'ETag: {etag(RESPOND_FILES[sent])}'] + (['Vary: Accept-Encoding'] if vary else [])
-    return ['200', *headers, f'Cache-Control: {cache}', f'body: {sent}']
+    return ['200', *headers, f'Cache-Control: {cache}', 'Accept-Ranges: bytes',
+            f'Content-Length: {len(RESPOND_FILES[sent])}', f'body: {sent}']
 
 
-NOT_FOUND = ['404', f'Content-Type: {HTML}', 'Cache-Control: no-cache', 'body: 404.html']
-BAD = ['400', 'body: (none)']
+NOT_FOUND = ['404', f'Content-Type: {HTML}', 'Cache-Control: no-cache', 'Content-Length: 16', 'body: 404.html']
+BAD = ['400', 'Content-Length: 0', 'body: (none)']
 
 
 def moved(location):
-    return ['301', f'Location: {location}', 'body: (none)']
+    return ['301', f'Location: {location}', 'Content-Length: 0', 'body: (none)']
+
+
+def partial(path, first, last, encoding=None, vary=False):
+    """What a 206 for bytes first to last of the file at path says."""
+    whole = ok(path, encoding, vary)
+    sent = path + {'br': '.br', 'gzip': '.gz', None: ''}[encoding]
+    return ['206', *whole[1:-2], f'Content-Range: bytes {first}-{last}/{len(RESPOND_FILES[sent])}',
+            f'Content-Length: {last - first + 1}', f'body: {sent}@{first}+{last - first + 1}']
 
 
 # (target, Accept-Encoding, If-None-Match, what Respond gives): None for no header.
@@ -538,7 +548,7 @@ RESPOND_CASES = [
     ('/index.html#top', None, None, ok('index.html')),
     ('/docs', None, None, moved('/docs/')),
     ('//docs', None, None, moved('/docs/')),
-    ('/docs?q=1', None, None, moved('/docs/')),
+    ('/docs?q=1', None, None, moved('/docs/?q=1')),
     ('/docs/', None, None, ok('docs/index.html')),
     ('/docs/.', None, None, ok('docs/index.html')),
     ('/docs/..', None, None, ok('index.html')),
@@ -606,6 +616,30 @@ RESPOND_CASES = [
 ]
 
 
+# (method, target, Accept-Encoding, If-None-Match, Range, If-Range, what Respond gives).
+REQUEST_CASES = [
+    ('HEAD', '/docs/guide.html', 'br', None, None, None, ok('docs/guide.html', 'br', vary=True)[:-1] + ['body: (none)']),
+    ('HEAD', '/nope', None, None, None, None, NOT_FOUND[:-1] + ['body: (none)']),
+    ('POST', '/docs/guide.html', None, None, None, None, ['405', 'Allow: GET, HEAD', 'Content-Length: 0', 'body: (none)']),
+    ('PUT', '/docs', None, None, None, None, ['405', 'Allow: GET, HEAD', 'Content-Length: 0', 'body: (none)']),
+    ('POST', '/nope', None, None, None, None, NOT_FOUND),
+    ('GET', 'http://example.com/docs?a=1', None, None, None, None, moved('/docs/?a=1')),
+    ('GET', 'http://example.com', None, None, None, None, ok('index.html')),
+    ('GET', '/docs/guide.html', None, None, 'bytes=3-7', None, partial('docs/guide.html', 3, 7, vary=True)),
+    ('GET', '/docs/guide.html', None, None, 'bytes=-4', GUIDE, partial('docs/guide.html', 9, 12, vary=True)),
+    ('GET', '/docs/guide.html', 'gzip', None, 'bytes=2-', GUIDE_GZ, partial('docs/guide.html', 2, 9, 'gzip', vary=True)),
+    ('GET', '/docs/guide.html', 'gzip', None, 'bytes=2-', GUIDE, ok('docs/guide.html', 'gzip', vary=True)),
+    ('GET', '/docs/guide.html', None, None, 'bytes=0-1,5-6', None, ok('docs/guide.html', vary=True)),
+    ('GET', '/docs/guide.html', None, None, 'bytes=13-', None,
+     ['416', 'Vary: Accept-Encoding', 'Content-Range: bytes */13', 'Content-Length: 0', 'body: (none)']),
+    ('GET', '/docs/guide.html', None, GUIDE, 'bytes=0-1', None,
+     ['304', f'ETag: {GUIDE}', 'Vary: Accept-Encoding', 'Cache-Control: no-cache', 'body: (none)']),
+    ('GET', '/img/logo.png', None, None, 'bytes=1-99999999999999999999999', None,
+     ['206', 'Content-Type: image/png', f'ETag: {etag(RESPOND_FILES["img/logo.png"])}', 'Cache-Control: no-cache',
+      'Accept-Ranges: bytes', 'Content-Range: bytes 1-3/4', 'Content-Length: 3', 'body: img/logo.png@1+3']),
+]
+
+
 class Respond(unittest.TestCase):
     """Respond over a folder's files, compiled and run: a table of targets
     and headers against the status, headers and body, under g++ C++98,
@@ -635,6 +669,22 @@ class Respond(unittest.TestCase):
                                   flags=' '.join(flags)):
                     got = run_folder(exe, 'respond', *args).decode().split('\n')[:-1]
                     self.assertEqual(got, want)
+
+    def test_the_requests(self):
+        for (cxx, flags), exe in zip(self.BUILDS, self.exes):
+            for *request, want in REQUEST_CASES:
+                args = [x if x is not None else '(null)' for x in request]
+                with self.subTest(' '.join(args)[:80], cxx=cxx, flags=' '.join(flags)):
+                    got = run_folder(exe, 'request', *args).decode().split('\n')[:-1]
+                    self.assertEqual(got, want)
+
+    def test_a_range_of_the_body(self):
+        # The slice's bytes, from one array or across MSVC's blocks.
+        data = RESPOND_FILES['docs/guide.html']
+        for exe in self.exes:
+            for spec, want in [('bytes=3-7', data[3:8]), ('bytes=-4', data[-4:]), ('bytes=0-', data)]:
+                with self.subTest(spec, exe=exe):
+                    self.assertEqual(run_folder(exe, 'body', '/docs/guide.html', 'identity', spec), want)
 
     def test_a_folder_as_a_range(self):
         for folder, want in [('docs', ['docs/guide.html', 'docs/guide.html.br', 'docs/guide.html.gz', 'docs/index.html']),

@@ -23,7 +23,6 @@ struct FolderFill {
     long iSource;  // the source being written
     int iFile;     // the file of the record being written, in pFolder->aFiles
     int iCodec;    // the codec of its variant that the record is of, or -1 for the file
-    int iPosition; // the record's place in its source's
     int *aiRecords;  // the source's records in order: each a file's index times CODECS + 1, plus its variant's codec and 1, or 0
     int cRecords;
     Bytes bytes;   // its bytes
@@ -99,7 +98,7 @@ static unsigned long long SourceInputs(const FolderArgs *pArgs, const char *szRe
 static unsigned long long BesideInputs(const FolderArgs *pArgs, const Folder *pFolder, const char *szRealFolder)
 {
     unsigned long long iHash = HashSz(HASH_START, COUTIFY_VERSION);
-    for (const char *sz : { SZ_FOLDER_HEADER, SZ_FOLDER_INDEX, SZ_FOLDER_RESPOND, SZ_FILE_TYPE, SZ_FILE_LIST, SZ_PRINTER,
+    for (const char *sz : { SZ_FOLDER_HEADER, SZ_FOLDER_INDEX, SZ_FOLDER_RESPOND, SZ_FILE_TYPE, SZ_FILE_LIST, SZ_BODY,
                             SZ_FIND, SZ_RESPOND, SZ_MADE_BY, pArgs->names.szFunction, pArgs->names.szMacro != nullptr ? pArgs->names.szMacro : "",
                             pArgs->names.szInclude != nullptr ? pArgs->names.szInclude : "", pArgs->szFolder, szRealFolder,
                             pArgs->szDepfile != nullptr ? pArgs->szDepfile : "", pArgs->szStamp != nullptr ? pArgs->szStamp : "" })
@@ -344,59 +343,44 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         pFill->iCodec = -1;
         if (!pOut->fFailed && !pArgs->fLiterals)
             PutTemplate(pOut, SZ_INCBINS, FillFolder, pFill);
-    } else if (IsSlot(pName, cb, "INCBINS") || IsSlot(pName, cb, "FILE_LENGTHS") || IsSlot(pName, cb, "FILE_BLOCKS")) {
-        bool fIncbins = IsSlot(pName, cb, "INCBINS");
+    } else if (IsSlot(pName, cb, "INCBINS")) {
         char szEntry[PATH_LEN];
-        unsigned long long cbOffset = 0;
         for (int k = 0; k < pFill->cRecords; k++) {
             int iFile = pFill->aiRecords[k] / (CODECS + 1), iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
             unsigned long long cbFile = PlannedBytes(pFolder, pFill->aiRecords[k]).cbData;
-            if (IsSlot(pName, cb, "FILE_BLOCKS")) {
-                PutSz(pOut, "\n    s");
-                PutNumber(pOut, static_cast<unsigned long long>(pFill->iSource));
-                PutSz(pOut, "d + ");
-                PutNumber(pOut, cbOffset);
-                PutSz(pOut, ",");
-                cbOffset += cbFile + 1;
-            } else if (fIncbins) {
-                // Exactly the bytes that were hashed: a file that shrank since fails to assemble, named.
-                PutSz(pOut, k > 0 ? "\n        " : "        ");
-                if (cbFile > 0) {
-                    PutSz(pOut, "COUTIFY_NAMED(\"");
-                    PutShownPath(pOut, pArgs->szFolder, pFolder->aFiles[iFile].szPath, iCodec);
-                    PutSz(pOut, "\") \"0:\\n");
-                } else {
-                    PutSz(pOut, "\"");
-                }
-                if (cbFile > 0 && iCodec < 0) {
-                    PutSz(pOut, ".incbin \\\"");
-                    PutAsmPath(pOut, pFill->szRealFolder);
-                    PutSz(pOut, "/");
-                    PutAsmPath(pOut, pFolder->aFiles[iFile].szPath);
-                    PutSz(pOut, "\\\",0,");
-                } else if (cbFile > 0) {
-                    // A variant's bytes follow its entry's head.
-                    EntryName(pFill->szRealCache, pFolder->aFiles[iFile].szPath, iCodec, szEntry);
-                    PutSz(pOut, ".incbin \\\"");
-                    PutAsmPath(pOut, szEntry);
-                    PutSz(pOut, "\\\",");
-                    PutNumber(pOut, static_cast<unsigned long long>(ENTRY_HEAD));
-                    PutSz(pOut, ",");
-                }
-                if (cbFile > 0) {
-                    PutNumber(pOut, cbFile);
-                    PutSz(pOut, "\\n1:\\n\" COUTIFY_WHOLE(\"");
-                    PutShownPath(pOut, pArgs->szFolder, pFolder->aFiles[iFile].szPath, iCodec);
-                    PutSz(pOut, "\", \"");
-                    PutNumber(pOut, cbFile);
-                    PutSz(pOut, "\") \"");
-                }
-                PutSz(pOut, ".byte 0\\n\"");
+            // Exactly the bytes that were hashed: a file that shrank since fails to assemble, named.
+            PutSz(pOut, k > 0 ? "\n        " : "        ");
+            if (cbFile > 0) {
+                PutSz(pOut, "COUTIFY_NAMED(\"");
+                PutShownPath(pOut, pArgs->szFolder, pFolder->aFiles[iFile].szPath, iCodec);
+                PutSz(pOut, "\") \"0:\\n");
             } else {
-                PutSz(pOut, "\n    ");
-                PutNumber(pOut, cbFile);
-                PutSz(pOut, "UL, 0,");
+                PutSz(pOut, "\"");
             }
+            if (cbFile > 0 && iCodec < 0) {
+                PutSz(pOut, ".incbin \\\"");
+                PutAsmPath(pOut, pFill->szRealFolder);
+                PutSz(pOut, "/");
+                PutAsmPath(pOut, pFolder->aFiles[iFile].szPath);
+                PutSz(pOut, "\\\",0,");
+            } else if (cbFile > 0) {
+                // A variant's bytes follow its entry's head.
+                EntryName(pFill->szRealCache, pFolder->aFiles[iFile].szPath, iCodec, szEntry);
+                PutSz(pOut, ".incbin \\\"");
+                PutAsmPath(pOut, szEntry);
+                PutSz(pOut, "\\\",");
+                PutNumber(pOut, static_cast<unsigned long long>(ENTRY_HEAD));
+                PutSz(pOut, ",");
+            }
+            if (cbFile > 0) {
+                PutNumber(pOut, cbFile);
+                PutSz(pOut, "\\n1:\\n\" COUTIFY_WHOLE(\"");
+                PutShownPath(pOut, pArgs->szFolder, pFolder->aFiles[iFile].szPath, iCodec);
+                PutSz(pOut, "\", \"");
+                PutNumber(pOut, cbFile);
+                PutSz(pOut, "\") \"");
+            }
+            PutSz(pOut, ".byte 0\\n\"");
         }
     } else if (IsSlot(pName, cb, "OTHERS")) {
         // The other sources that hold these files' variants.
@@ -428,7 +412,6 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
             pFill->iCodec = pFill->aiRecords[k] % (CODECS + 1) - 1;
             pFill->bytes = PlannedBytes(pFolder, pFill->aiRecords[k]);
             pFill->cbOffset = cbOffset;
-            pFill->iPosition = k;
             RecordName(pFolder->aFiles[pFill->iFile].szPath, pFill->iCodec, pFill->bytes.szData);
             PutTemplate(pOut, pArgs->fLiterals ? SZ_RECORD_LITERAL : SZ_RECORD, FillFolder, pFill);
             cbOffset += pFill->bytes.cbData + 1;
@@ -437,8 +420,6 @@ static void FillFolder(Output *pOut, const char *pName, int cb, void *pv)
         pFill->iCodec = -1;
     } else if (IsSlot(pName, cb, "OFFSET")) {
         PutNumber(pOut, pFill->cbOffset);
-    } else if (IsSlot(pName, cb, "K") || IsSlot(pName, cb, "K2")) {
-        PutNumber(pOut, static_cast<unsigned long long>(pFill->iPosition) * (IsSlot(pName, cb, "K") ? 1 : 2));
     } else if (IsSlot(pName, cb, "PATH")) {
         // A variant's is its file's and .gz or .br.
         char szVariant[PATH_LEN + 4];

@@ -127,7 +127,7 @@ struct Naming {
     bool fFolder;  // NAMESPACE holds all of the names, else all but the last
 };
 // Fills the slots that name things (FUNCTION, NAME, GUARD, OPEN, CLOSE,
-// EXPORT, INCLUDE, V, MADE_BY, PRINTER, FILE_TYPE, FILE_LIST); false for another slot.
+// EXPORT, INCLUDE, V, MADE_BY, PRINTER, FILE_TYPE, FILE_LIST, BODY); false for another slot.
 bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int cb);
 void FillNaming(Output *pOut, const char *pName, int cb, void *pv);
 
@@ -165,6 +165,7 @@ extern const char SZ_STATEMENTS[];   // the first line of coutify's statements (
 extern const char SZ_PRINTER[];
 extern const char SZ_FILE_TYPE[];
 extern const char SZ_FILE_LIST[];
+extern const char SZ_BODY[];
 extern const char SZ_FIND[];
 extern const char SZ_VISIBLE[];      // default visibility for what follows
 extern const char SZ_VISIBLE_END[];

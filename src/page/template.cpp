@@ -93,6 +93,8 @@ bool PutNamingSlot(Output *pOut, const Naming *pNaming, const char *pName, int c
         PutTemplate(pOut, SZ_FILE_TYPE, FillNaming, const_cast<Naming *>(pNaming));
     } else if (IsSlot(pName, cb, "FILE_LIST")) {
         PutTemplate(pOut, SZ_FILE_LIST, FillNaming, const_cast<Naming *>(pNaming));
+    } else if (IsSlot(pName, cb, "BODY")) {
+        PutTemplate(pOut, SZ_BODY, FillNaming, const_cast<Naming *>(pNaming));
     } else if (IsSlot(pName, cb, "VISIBLE")) {
         PutSz(pOut, SZ_VISIBLE);
     } else if (IsSlot(pName, cb, "VISIBLE_END")) {
@@ -182,6 +184,16 @@ bool PutBytesSlot(Output *pOut, Bytes *pBytes, const char *pName, int cb)
             PutSz(pOut, pBytes->szData);
             PutNumber(pOut, static_cast<unsigned long long>(i));
             PutSz(pOut, fBlocks ? "," : " - 1,");
+        }
+    } else if (IsSlot(pName, cb, "BLOCK_RUNS")) {
+        for (int i = 0; i < pBytes->cBlocks; i++) {
+            PutSz(pOut, "\n    { ");
+            PutSz(pOut, pBytes->szData);
+            PutNumber(pOut, static_cast<unsigned long long>(i));
+            PutSz(pOut, ", sizeof ");
+            PutSz(pOut, pBytes->szData);
+            PutNumber(pOut, static_cast<unsigned long long>(i));
+            PutSz(pOut, " - 1 },");
         }
     } else if (IsSlot(pName, cb, "BLOCKS_DATA")) {
         // The bytes as one array, where they fit one block.

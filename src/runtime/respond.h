@@ -178,16 +178,144 @@ inline bool Matches(const char *ifNoneMatch, const char *etag)
     return false;
 }
 
-// Sets the response to the file f, or the variant of it that the client takes.
-inline void Serve(Response *pResponse, const File *f, const char *acceptEncoding, const char *ifNoneMatch)
+// The value of the decimal digits at p, up to ULONG_MAX, and where they end, in *ppEnd.
+inline unsigned long Number(const char *p, const char **ppEnd)
+{
+    unsigned long i = 0, iMax = static_cast<unsigned long>(-1);
+    for (; *p >= '0' && *p <= '9'; p++)
+        i = i > (iMax - static_cast<unsigned long>(*p - '0')) / 10 ? iMax : i * 10 + static_cast<unsigned long>(*p - '0');
+    *ppEnd = p;
+    return i;
+}
+
+// True when the digits from pFirst to pFirstEnd make a larger number than those from pLast to pLastEnd, of any size.
+inline bool Larger(const char *pFirst, const char *pFirstEnd, const char *pLast, const char *pLastEnd)
+{
+    while (pFirst + 1 < pFirstEnd && *pFirst == '0')
+        pFirst++;
+    while (pLast + 1 < pLastEnd && *pLast == '0')
+        pLast++;
+    if (pFirstEnd - pFirst != pLastEnd - pLast)
+        return pFirstEnd - pFirst > pLastEnd - pLast;
+    for (; pFirst < pFirstEnd; pFirst++, pLast++)
+        if (*pFirst != *pLast)
+            return *pFirst > *pLast;
+    return false;
+}
+
+// Reads range, a Range header's value, against a representation of cb bytes:
+// 1, with the range's first byte in *piFirst and its length in *pcbRange,
+// for one range that it can serve; -1 where its one range is past the end;
+// 0 where it is ignored: it does not parse, names another unit than bytes,
+// holds more than one range, or asks for the end of an empty representation.
+inline int Range(const char *range, unsigned long cb, unsigned long *piFirst, unsigned long *pcbRange)
+{
+    const char *p = range;
+    while (*p != '\0' && *p != '=')
+        p++;
+    if (*p != '=' || !SameToken(range, static_cast< ::std::size_t>(p - range), "bytes"))
+        return 0;
+    int cRanges = 0;
+    unsigned long iFirst = 0, iLast = 0;
+    bool fSuffix = false, fLast = false;
+    for (p++;;) {
+        while (*p == ' ' || *p == '\t' || *p == ',')
+            p++;
+        if (*p == '\0')
+            break;
+        const char *pFirst = p, *pFirstEnd = p, *pLast, *pLastEnd;
+        if (*p != '-')
+            iFirst = Number(p, &pFirstEnd);
+        fSuffix = pFirstEnd == pFirst;
+        if (*pFirstEnd != '-')
+            return 0;
+        pLast = pFirstEnd + 1;
+        iLast = Number(pLast, &pLastEnd);
+        fLast = pLastEnd > pLast;
+        if ((fSuffix && !fLast) || (fLast && !fSuffix && Larger(pFirst, pFirstEnd, pLast, pLastEnd)))
+            return 0;
+        for (p = pLastEnd; *p == ' ' || *p == '\t'; p++) {
+        }
+        if (*p != ',' && *p != '\0')
+            return 0;
+        cRanges++;
+    }
+    if (cRanges != 1)
+        return 0;
+    if (fSuffix) {
+        if (iLast == 0)
+            return -1;
+        if (cb == 0)
+            return 0;
+        iLast = iLast < cb ? iLast : cb;
+        *piFirst = cb - iLast;
+        *pcbRange = iLast;
+        return 1;
+    }
+    if (iFirst >= cb)
+        return -1;
+    iLast = fLast && iLast < cb - 1 ? iLast : cb - 1;
+    *piFirst = iFirst;
+    *pcbRange = iLast - iFirst + 1;
+    return 1;
+}
+
+// True when ifRange, an If-Range header's value, is the strong entity tag etag.
+inline bool SameTag(const char *ifRange, const char *etag)
+{
+    ::std::size_t i = 0;
+    while (ifRange[i] == etag[i] && etag[i] != '\0')
+        i++;
+    if (etag[i] != '\0' || i <= 2)
+        return false;
+    while (ifRange[i] == ' ' || ifRange[i] == '\t')
+        i++;
+    return ifRange[i] == '\0';
+}
+
+// Writes i in decimal at p; returns where it ends.
+inline char *PutNumber(char *p, unsigned long i)
+{
+    char ach[24];
+    int cb = 0;
+    do {
+        ach[cb++] = static_cast<char>('0' + i % 10);
+        i /= 10;
+    } while (i > 0);
+    while (cb > 0)
+        *p++ = ach[--cb];
+    return p;
+}
+
+// Sets range to "bytes FIRST-LAST/LENGTH", or "bytes */LENGTH" where cbRange is 0.
+inline void PutRange(char *range, unsigned long iFirst, unsigned long cbRange, unsigned long cb)
+{
+    char *p = range;
+    for (const char *sz = "bytes "; *sz != '\0'; sz++)
+        *p++ = *sz;
+    if (cbRange == 0) {
+        *p++ = '*';
+    } else {
+        p = PutNumber(p, iFirst);
+        *p++ = '-';
+        p = PutNumber(p, iFirst + (cbRange - 1));
+    }
+    *p++ = '/';
+    *PutNumber(p, cb) = '\0';
+}
+
+// Sets the response to the file f, or the variant of it that the client
+// takes; a GET with a range it can serve gets the range. fHead is true for
+// a HEAD, which gets a GET's headers and no body.
+inline void Serve(Response *pResponse, const File *f, const Request &request, bool fHead)
 {
     // With no Accept-Encoding, the file as it is; else the best weight wins, br first, then gzip, then the file.
     const File *pSent = f;
     const char *szEncoding = 0;
-    if (acceptEncoding != 0) {
-        int iBr = f->brotli != 0 ? Weight(acceptEncoding, "br") : -1;
-        int iGzip = f->gzip != 0 ? Weight(acceptEncoding, "gzip") : -1;
-        int iIdentity = Weight(acceptEncoding, "identity");
+    if (request.acceptEncoding != 0) {
+        int iBr = f->brotli != 0 ? Weight(request.acceptEncoding, "br") : -1;
+        int iGzip = f->gzip != 0 ? Weight(request.acceptEncoding, "gzip") : -1;
+        int iIdentity = Weight(request.acceptEncoding, "identity");
         int iBest = iIdentity < 0 ? 1 : iIdentity;
         if (iGzip > 0 && iGzip >= iBest) {
             pSent = f->gzip;
@@ -199,27 +327,47 @@ inline void Serve(Response *pResponse, const File *f, const char *acceptEncoding
             szEncoding = "br";
         }
     }
-    bool fSame = ifNoneMatch != 0 && Matches(ifNoneMatch, pSent->etag);
+    bool fSame = request.ifNoneMatch != 0 && Matches(request.ifNoneMatch, pSent->etag);
+    // A range of the bytes sent, where If-Range, if any, names them.
+    unsigned long iFirst = 0, cbRange = pSent->size;
+    int iRange = 0;
+    if (!fSame && !fHead && request.range != 0 && (request.ifRange == 0 || SameTag(request.ifRange, pSent->etag)))
+        iRange = Range(request.range, pSent->size, &iFirst, &cbRange);
     int i = 0;
-    pResponse->status = fSame ? 304 : 200;
-    if (!fSame) {
-        pResponse->headers[i].name = "Content-Type";
-        pResponse->headers[i++].value = f->type;
+    pResponse->status = fSame ? 304 : iRange > 0 ? 206 : iRange < 0 ? 416 : 200;
+    if (iRange < 0) {
+        PutRange(pResponse->range, 0, 0, pSent->size);
+    } else {
+        if (iRange > 0)
+            PutRange(pResponse->range, iFirst, cbRange, pSent->size);
+        if (!fSame) {
+            pResponse->headers[i].name = "Content-Type";
+            pResponse->headers[i++].value = f->type;
+        }
+        if (!fSame && szEncoding != 0) {
+            pResponse->headers[i].name = "Content-Encoding";
+            pResponse->headers[i++].value = szEncoding;
+        }
+        pResponse->headers[i].name = "ETag";
+        pResponse->headers[i++].value = pSent->etag;
     }
-    if (!fSame && szEncoding != 0) {
-        pResponse->headers[i].name = "Content-Encoding";
-        pResponse->headers[i++].value = szEncoding;
-    }
-    pResponse->headers[i].name = "ETag";
-    pResponse->headers[i++].value = pSent->etag;
     if (f->gzip != 0 || f->brotli != 0) {
         pResponse->headers[i].name = "Vary";
         pResponse->headers[i++].value = "Accept-Encoding";
     }
-    pResponse->headers[i].name = "Cache-Control";
-    pResponse->headers[i++].value = f->cache;
+    if (iRange >= 0) {
+        pResponse->headers[i].name = "Cache-Control";
+        pResponse->headers[i++].value = f->cache;
+    }
+    if (!fSame && iRange >= 0) {
+        pResponse->headers[i].name = "Accept-Ranges";
+        pResponse->headers[i++].value = "bytes";
+    }
     pResponse->headers[i].name = 0;
-    pResponse->body = fSame ? 0 : pSent;
+    pResponse->body = fSame || fHead || iRange < 0 ? 0 : pSent;
+    pResponse->offset = iFirst;
+    pResponse->length = iRange < 0 ? 0 : cbRange;
+    pResponse->sized = !fSame;
 }
 
 // The order of the path sz against the cb bytes at p and chLast: -1 before, 0 the same, 1 after.
@@ -265,21 +413,79 @@ inline void Bounds(const Site &site, const char *path, const File *const **ppBeg
     *ppEnd = site.apFiles + (cb == 0 ? cFiles : LowerBound(site.apFiles, 0, cFiles, path, cb, '/' + 1));
 }
 
-// What to send for a GET of target, the request-target as received
-// ("/docs/?q=1"), with the values of the request's Accept-Encoding and
-// If-None-Match headers, or null where it has none.
-inline Response Respond(const Site &site, const char *target, const char *acceptEncoding, const char *ifNoneMatch)
+// The method of a request: 0 for GET, 1 for HEAD, -1 for another.
+inline int Method(const char *method)
+{
+    if (method == 0)
+        return 0;
+    const char *szGet = "GET", *szHead = "HEAD";
+    ::std::size_t i = 0;
+    while (method[i] != '\0' && method[i] == szGet[i])
+        i++;
+    if (method[i] == '\0' && szGet[i] == '\0')
+        return 0;
+    for (i = 0; method[i] != '\0' && method[i] == szHead[i];)
+        i++;
+    return method[i] == '\0' && szHead[i] == '\0' ? 1 : -1;
+}
+
+// Where the path of target starts: at its '/', or in an absolute form
+// (http://host/path, https://host) after the host, or past a form's host
+// alone ("http://host?q"), where the path is "/"; null for another form.
+inline const char *PathStart(const char *target, bool *pfRoot)
+{
+    *pfRoot = false;
+    if (target == 0 || target[0] == '/')
+        return target;
+    ::std::size_t i = 0;
+    while ((target[i] >= 'a' && target[i] <= 'z') || (target[i] >= 'A' && target[i] <= 'Z'))
+        i++;
+    if (!(SameToken(target, i, "http") || SameToken(target, i, "https")) || target[i] != ':' || target[i + 1] != '/'
+        || target[i + 2] != '/')
+        return 0;
+    for (i += 3; target[i] != '\0' && target[i] != '/' && target[i] != '?' && target[i] != '#'; i++) {
+    }
+    *pfRoot = target[i] != '/';
+    return target + i;
+}
+
+// Sets the response to a 405, which names the methods served; returns it.
+inline Response NotAllowed(Response *pResponse)
+{
+    pResponse->status = 405;
+    pResponse->headers[0].name = "Allow";
+    pResponse->headers[0].value = "GET, HEAD";
+    pResponse->headers[1].name = 0;
+    return *pResponse;
+}
+
+// What to send for the request; its target as received, "/docs/?q=1" or
+// "http://host/docs/?q=1". Only GET and HEAD are served; another method
+// gets 405 where GET would get the file or folder, else as GET would.
+inline Response Respond(const Site &site, const Request &request)
 {
     Response response;
     response.status = 400;
     response.headers[0].name = 0;
+    response.location = 0;
+    response.query = "";
+    response.range[0] = '\0';
     response.body = 0;
+    response.offset = 0;
+    response.length = 0;
+    response.sized = true;
     // The path: up to the query or fragment; every escape of two hex digits, none of a NUL or '\'.
+    bool fRoot;
+    const char *target = PathStart(request.target, &fRoot);
     ::std::size_t cb = 0;
     while (target != 0 && target[cb] != '\0' && target[cb] != '?' && target[cb] != '#')
         cb++;
-    if (cb == 0 || target[0] != '/')
+    if (target == 0 || (cb == 0 && !fRoot))
         return response;
+    if (fRoot) {
+        target = "/";
+        cb = 1;
+    }
     for (::std::size_t i = 0; i < cb; i++) {
         if (target[i] == '\\')
             return response;
@@ -296,6 +502,7 @@ inline Response Respond(const Site &site, const char *target, const char *accept
     ::std::size_t cbPath = Clean(target, cb, 0, RESPOND_PATH_MAX, &fFolder, &fAbove);
     if (fAbove)
         return response;
+    int iMethod = Method(request.method);
     const File *f = 0;
     char achPath[RESPOND_PATH_MAX + 1];
     const char *path = achPath + RESPOND_PATH_MAX - cbPath;
@@ -316,30 +523,48 @@ inline Response Respond(const Site &site, const char *target, const char *accept
             f = site.pfnFind(path, cbPath);
             ::std::size_t iFolder = LowerBound(0, site.aszFolders, site.cFolders, path, cbPath, '\0');
             if (f == 0 && iFolder < site.cFolders && Order(site.aszFolders[iFolder], path, cbPath, '\0') == 0) {
+                // The query goes with the redirect, unless a fragment follows it, which no request-target holds.
+                const char *query = target + cb;
+                ::std::size_t i = 0;
+                while (query[i] != '\0' && query[i] != '#')
+                    i++;
+                if (iMethod < 0)
+                    return NotAllowed(&response);
                 response.status = 301;
-                response.headers[0].name = "Location";
-                response.headers[0].value = site.aszLocations[iFolder];
-                response.headers[1].name = 0;
+                response.location = site.aszLocations[iFolder];
+                response.query = query[0] != '?' || query[i] == '#' ? "" : query;
                 return response;
             }
         }
     }
+    if (f != 0 && iMethod < 0)
+        return NotAllowed(&response);
     if (f != 0) {
-        Serve(&response, f, acceptEncoding, ifNoneMatch);
+        Serve(&response, f, request, iMethod == 1);
         return response;
     }
     // No such file: the folder's 404.html, where it has one, never revalidated.
+    const File *pPage = site.pfnFind("404.html", 8);
     response.status = 404;
-    response.body = site.pfnFind("404.html", 8);
+    response.body = iMethod == 1 ? 0 : pPage;
+    response.length = pPage != 0 ? pPage->size : 0;
     int i = 0;
-    if (response.body != 0) {
+    if (pPage != 0) {
         response.headers[i].name = "Content-Type";
-        response.headers[i++].value = response.body->type;
+        response.headers[i++].value = pPage->type;
     }
     response.headers[i].name = "Cache-Control";
     response.headers[i++].value = "no-cache";
     response.headers[i].name = 0;
     return response;
+}
+
+// What to send for a GET of target, with the values of the request's
+// Accept-Encoding and If-None-Match headers, or null where it has none.
+inline Response Respond(const Site &site, const char *target, const char *acceptEncoding, const char *ifNoneMatch)
+{
+    Request request = { 0, target, acceptEncoding, ifNoneMatch, 0, 0 };
+    return Respond(site, request);
 }
 }  // namespace vX_Y
 }  // namespace coutify
