@@ -3,7 +3,7 @@
 conversion, and writes the results to docs/benchmarks.md.
 
 Usage: python3 bench/run.py [--runs N] [--only pages|folder|compress|serve|holes]   (needs CMake,
-g++ and clang++; installs hyperfine, time, valgrind, xxd, Ninja, wrk,
+g++ and clang++; installs hyperfine, time, valgrind, xxd, Ninja, wrk, nginx,
 cpp-httplib and the compilers with apt-get when they are missing and it runs
 as root)
 
@@ -18,6 +18,8 @@ import platform
 import random
 import re
 import shutil
+import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -51,7 +53,7 @@ def sh(*args, **kw):
 def ensure_tools():
     missing = [pkg for tool, pkg in [('hyperfine', 'hyperfine'), ('/usr/bin/time', 'time'), ('valgrind', 'valgrind'),
                                      ('g++', 'g++'), ('clang++', 'clang'), ('xxd', 'xxd'), ('ninja', 'ninja-build'),
-                                     ('wrk', 'wrk'), ('/usr/include/httplib.h', 'libcpp-httplib-dev'),
+                                     ('wrk', 'wrk'), ('nginx', 'nginx-light'), ('/usr/include/httplib.h', 'libcpp-httplib-dev'),
                                      ('brotli', 'brotli'), ('gzip', 'gzip'), ('/usr/include/zlib.h', 'zlib1g-dev'),
                                      ('/usr/include/brotli/encode.h', 'libbrotli-dev'),
                                      ('/usr/include/ctemplate/template.h', 'libctemplate-dev'),
@@ -567,11 +569,12 @@ def folder_build(work, cxx, project, main, pages, add=True):
 
 
 # Serving a folder: Respond's time a request, and the server example's
-# throughput against cpp-httplib's own mount point on the same files.
+# throughput against nginx's on the same files.
 SERVE_SECTION = ('<!-- serve: made by bench/run.py, or alone by bench/run.py --only serve -->', '<!-- /serve -->')
 RESPOND_BENCH = """// Respond for every page of the folder, in a shuffled order, many times, as
 // a request with a clean path, an Accept-Encoding and an If-None-Match
-// that does not match: ns a call.
+// that does not match, then as a GET of a range of 100 bytes with an
+// If-Range of another version: ns a call, each.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -587,52 +590,79 @@ int main()
     std::shuffle(asTargets.begin(), asTargets.end(), std::mt19937(1));
     const int cRounds = 1000;
     long cStatus = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < cRounds; i++)
-        for (const std::string &s : asTargets)
-            cStatus += site::pages::Respond(s.c_str(), "gzip, deflate, br", "\\"0123456789abcdef\\"").status;
-    auto end = std::chrono::steady_clock::now();
-    std::printf("%.1f %ld\\n", std::chrono::duration<double, std::nano>(end - start).count()
-                                   / (double(cRounds) * double(asTargets.size())), cStatus);
+    for (int iRange = 0; iRange < 2; iRange++) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < cRounds; i++)
+            for (const std::string &s : asTargets) {
+                coutify::Request request = { "GET", s.c_str(), "gzip, deflate, br", iRange ? nullptr : "\\"0123456789abcdef\\"",
+                                             iRange ? "bytes=100-199" : nullptr, nullptr };
+                cStatus += site::pages::Respond(request).status;
+            }
+        auto end = std::chrono::steady_clock::now();
+        std::printf("%.1f ", std::chrono::duration<double, std::nano>(end - start).count()
+                                 / (double(cRounds) * double(asTargets.size())));
+    }
+    std::printf("%ld\\n", cStatus);
 }
 """
-MOUNT_SERVER = """// The same files from disk, through cpp-httplib's own mount point.
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <string>
-#include <thread>
-#include <httplib.h>
-int main(int argc, char **argv)
-{
-    httplib::Server server;
-    server.set_tcp_nodelay(true);
-    server.set_mount_point("/", argv[1]);
-    int port = server.bind_to_any_port("127.0.0.1");
-    std::printf("%d\\n", port);
-    std::fflush(stdout);
-    std::thread stopper([&server] {
-        for (std::string s; std::getline(std::cin, s);) {
-        }
-        server.stop();
-    });
-    server.listen_after_bind();
-    stopper.join();
-}
+NGINX_CONF = """worker_processes auto;
+daemon off;
+pid {work}/nginx.pid;
+error_log {work}/error.log;
+events {{ worker_connections 2048; }}
+http {{
+    include /etc/nginx/mime.types;
+    access_log off;
+    sendfile on;
+    tcp_nopush on;
+    keepalive_requests 1000000;
+    server {{
+        listen 127.0.0.1:{port} backlog=4096;
+        root {web};
+    }}
+}}
 """
 
 
-def wrk(program, path):
-    """Requests a second from wrk against a server that prints its port, for path, over 5 s."""
-    server = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+def free_port():
+    """A port of 127.0.0.1 that nothing listens on now."""
+    with socket.socket() as s:
+        s.bind(('127.0.0.1', 0))
+        return s.getsockname()[1]
+
+
+def wrk(server, port, path, connections):
+    """Requests a second, and timeouts and errors, from wrk over 5 s at port,
+    for path, with as many connections; then stops server with SIGTERM."""
     try:
-        port = int(server.stdout.readline())
-        out = subprocess.run(['wrk', '-t2', '-c16', '-d5s', f'http://127.0.0.1:{port}{path}'], capture_output=True,
-                             text=True, check=True).stdout
-        return float(re.search(r'Requests/sec:\s*([\d.]+)', out).group(1))
+        out = subprocess.run(['wrk', '-t2', f'-c{connections}', '-d5s', '--timeout', '2s',
+                              f'http://127.0.0.1:{port}{path}'], capture_output=True, text=True, check=True).stdout
+        errors = re.search(r'Socket errors: connect (\d+), read (\d+), write (\d+), timeout (\d+)', out)
+        bad = re.search(r'Non-2xx or 3xx responses: (\d+)', out)
+        return (float(re.search(r'Requests/sec:\s*([\d.]+)', out).group(1)),
+                sum(int(n) for n in errors.groups()[:3]) + (int(bad.group(1)) if bad else 0) if errors or bad else 0,
+                int(errors.group(4)) if errors else 0)
     finally:
-        server.stdin.close()
+        server.send_signal(signal.SIGTERM)
         server.wait(30)
+
+
+def example_wrk(exe, path, connections):
+    server = subprocess.Popen([exe], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    return wrk(server, int(server.stdout.readline()), path, connections)
+
+
+def nginx_wrk(work, web, path, connections):
+    port = free_port()
+    with open(os.path.join(work, 'nginx.conf'), 'w') as f:
+        f.write(NGINX_CONF.format(work=work, port=port, web=web))
+    server = subprocess.Popen(['nginx', '-c', os.path.join(work, 'nginx.conf')], stdout=subprocess.DEVNULL)
+    for _ in range(100):
+        with socket.socket() as s:
+            if s.connect_ex(('127.0.0.1', port)) == 0:
+                break
+        time.sleep(0.05)
+    return wrk(server, port, path, connections)
 
 
 def compress_section():
@@ -662,25 +692,20 @@ def serve_times():
     sources = [os.path.join(made, n) for n in os.listdir(made) if n.endswith('.cpp')]
     subprocess.run(['g++', '-std=c++17', '-O2', '-I', made, '-o', os.path.join(work, 'respond'),
                     os.path.join(work, 'respond.cpp'), *sources], check=True)
-    runs = [float(subprocess.run([os.path.join(work, 'respond')], capture_output=True, check=True,
-                                 text=True).stdout.split()[0]) for _ in range(5)]
-    result = {'respond': sorted(runs)[2]}
-    # The server example and cpp-httplib's mount point, side by side on the example's folder.
+    runs = [subprocess.run([os.path.join(work, 'respond')], capture_output=True, check=True, text=True).stdout.split()
+            for _ in range(5)]
+    result = {'respond': sorted(float(r[0]) for r in runs)[2], 'range': sorted(float(r[1]) for r in runs)[2]}
+    # The server example and nginx, side by side on the example's folder.
     example = os.path.join(OUT, 'serve-example')
     shutil.rmtree(example, ignore_errors=True)
     shutil.copytree(os.path.join(ROOT, 'examples', 'server'), example)
     sh('cmake', '-S', example, '-B', os.path.join(example, 'build'), '-DCMAKE_BUILD_TYPE=Release',
        '-DCMAKE_PREFIX_PATH=' + PREFIX, stdout=subprocess.DEVNULL)
     sh('cmake', '--build', os.path.join(example, 'build'), stdout=subprocess.DEVNULL)
-    mount = os.path.join(example, 'mount')
-    with open(mount + '.cpp', 'w') as f:
-        f.write(MOUNT_SERVER)
-    flags = subprocess.run(['pkg-config', '--cflags', '--libs', 'cpp-httplib'], capture_output=True, text=True,
-                           check=True).stdout.split()
-    subprocess.run(['g++', '-std=c++17', '-O2', '-o', mount, mount + '.cpp', *flags, '-pthread'], check=True)
     for path in ['/index.html', '/docs/guide.html']:
-        result[path] = (wrk([os.path.join(example, 'build', 'server')], path),
-                        wrk([mount, os.path.join(example, 'web')], path))
+        for connections in [16, 500]:
+            result[path, connections] = (example_wrk(os.path.join(example, 'build', 'server'), path, connections),
+                                         nginx_wrk(example, os.path.join(example, 'web'), path, connections))
     print('bench: serving:', result, flush=True)
     return result
 
@@ -689,19 +714,26 @@ def serve_section(r):
     """The serving section of the report, as lines."""
     ok = lambda f: 'met' if f else '**missed**'
     lines = ['', '## Serving a folder', '',
-             f'`Respond` for every page of the {SITE_PAGES}-page folder in a shuffled order, 1,000 rounds, each '
-             'with an Accept-Encoding and an If-None-Match that does not match, g++ `-O2`: '
-             f'{r["respond"]:.0f} ns a request.', '',
-             '`examples/server` (cpp-httplib through `Respond`) against cpp-httplib\'s own `set_mount_point` '
-             'serving the same files from disk, both with `set_tcp_nodelay(true)`, each measured by `wrk -t2 -c16 '
-             '-d5s` on 127.0.0.1 in one run:', '',
-             '| path | Respond, requests/s | mount point, requests/s | × |', '|---|---:|---:|---:|']
+             f'`Respond` for every page of the {SITE_PAGES}-page folder in a shuffled order, 1,000 rounds, g++ `-O2`: '
+             f'{r["respond"]:.0f} ns a request with an Accept-Encoding and an If-None-Match that does not match, '
+             f'{r["range"]:.0f} ns a GET of a range of 100 bytes.', '',
+             '`examples/server` (cpp-httplib through `Respond`) against nginx (`sendfile`, as many workers as cores) '
+             'serving the same files from disk, each measured by `wrk -t2 -d5s --timeout 2s` on 127.0.0.1 with 16 '
+             'and 500 connections, in one run:', '',
+             '| path | connections | Respond, requests/s | nginx, requests/s | × | Respond: errors, timeouts | '
+             'nginx: errors, timeouts |', '|---|---:|---:|---:|---:|---:|---:|']
     for path in ['/index.html', '/docs/guide.html']:
-        a, b = r[path]
-        lines.append(f'| `{path}` | {a:,.0f} | {b:,.0f} | {a / b:.2f} |')
+        for connections in [16, 500]:
+            (a, ae, at), (b, be, bt) = r[path, connections]
+            lines.append(f'| `{path}` | {connections} | {a:,.0f} | {b:,.0f} | {a / b:.2f} | {ae}, {at} | {be}, {bt} |')
+    held = all(r[p, 500][0][1] == 0 and r[p, 500][0][2] == 0 for p in ['/index.html', '/docs/guide.html'])
     lines += ['', '| measure | target | result | |', '|---|---|---|---|',
               f'| Respond, a typical request among {SITE_PAGES} files | about 300 ns | {r["respond"]:.0f} ns | '
-              f'{ok(r["respond"] <= 300)} |']
+              f'{ok(r["respond"] <= 300)} |',
+              f'| Respond, a range among {SITE_PAGES} files | at most 300 ns | {r["range"]:.0f} ns | '
+              f'{ok(r["range"] <= 300)} |',
+              f'| the example at 500 connections | no error, no timeout | '
+              f'{"none" if held else "some"} | {ok(held)} |']
     return lines
 
 

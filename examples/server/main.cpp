@@ -107,13 +107,18 @@ int main(int argc, char **argv)
     httplib::Server server;
     server.set_tcp_nodelay(true);  // else each response waits for the client's delayed ACK
     // A thread a connection, as many as 500 clients keep open at once, each
-    // closed after 5 idle seconds.
+    // closed after 5 idle seconds and kept for as many requests as its
+    // client sends, where the library's 5 would have it connect again.
     server.new_task_queue = [] { return new httplib::ThreadPool(512); };
     server.set_keep_alive_timeout(5);
-    // A port in use is an error, as it is without SO_REUSEPORT, which the library would set.
-    server.set_socket_options([](socket_t sock) {
+    server.set_keep_alive_max_count(1000000);
+    // A port in use is an error, as it is without SO_REUSEPORT, which the
+    // library would set; the socket is kept to listen again below.
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t sock) {
         int iYes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &iYes, sizeof iYes);
+        listening = sock;
     });
     server.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
         Serve(req, res);
@@ -125,6 +130,8 @@ int main(int argc, char **argv)
                      std::strerror(errno));
         return 1;
     }
+    // The library listens with a queue of 5, which 500 clients that connect at once overflow.
+    listen(listening, SOMAXCONN);
     std::printf("%d\n", port);
     std::fflush(stdout);
     std::thread stopper([&server, &signals] {
