@@ -57,8 +57,8 @@
 # it, each byte as it is, goes into TARGET, and `#include "web.coutify.h"`
 # (named as a page is; FOLDER . after the folder's own name, as
 # myproject.coutify.h for the project's folder myproject) declares, in NAMESPACE (site::web), Find(path),
-# Print(path, out), Files(), Folder(path) and Respond(target, acceptEncoding,
-# ifNoneMatch), which gives a request's status, headers and body, over
+# Print(path, out), Files(), Folder(path) and Respond(request), which gives
+# a coutify::Request's status, headers and body (ranges and HEAD too), over
 # coutify::File records: path, data (followed by a NUL), size, mime, etag
 # (made from the bytes), the gzip and brotli variants (where x.gz and x.br
 # stand beside x, or COMPRESS made them), type and cache, its Content-Type
