@@ -74,7 +74,9 @@
 # it is at least 10 % smaller; Respond sends it to a client that accepts it.
 # A variant is a coutify::File of its own (path x.gz or x.br, x's MIME type,
 # its own ETag), which Files(), Folder() and Find() do not list; the folder's
-# own x.gz or x.br comes first. Files compress in several threads, each once:
+# own x.gz comes first where gzip decodes it to x's bytes, and its own x.br,
+# which nothing here can decode, never does: the build names either, and
+# makes the variant in its place. Files compress in several threads, each once:
 # the variants wait in the build folder (web.coutify.variants) until the
 # file's bytes change. coutify-page must have been built with zlib for gzip
 # and libbrotlienc for br; configure says so where it was not.

@@ -122,19 +122,34 @@ def folder_files(web, leave_out=('drafts', '*.draft')):
     return sorted(found)
 
 
+def Gunzipped(data):
+    """data decoded as one gzip member with nothing after it, or None where it is not one."""
+    if data is None:
+        return None
+    d = zlib.decompressobj(16 + zlib.MAX_WBITS)
+    try:
+        out = d.decompress(data) + d.flush()
+    except zlib.error:
+        return None
+    return out if d.eof and not d.unused_data else None
+
+
 def listing(web, leave_out=('drafts', '*.draft'), blocks=False, compress=()):
     """What a program that lists the folder's files prints: a line a file,
     path|size|MIME type|ETag|gzip|brotli|how the bytes are held (under MSVC's
     blocks, a file over one block has no data); with compress, the codecs
-    whose variants are made where the folder has none."""
+    whose variants are made where the folder has none of its own. The
+    folder's own x.gz is x's where gzip decodes it to x's bytes; its own
+    x.br never is, as nothing checks it."""
     files = folder_files(web, leave_out)
-    paths = {p for p, _ in files}
+    contents = dict(files)
     lines = []
     for path, data in files:
         mime = MIMES.get(path.rsplit(b'.', 1)[-1].decode(), 'application/octet-stream')
-        made = [codec in compress and path.rsplit(b'.', 1)[-1].decode() in COMPRESSIBLE and shrinks(data, codec)
-                for codec in ('gzip', 'br')]
-        variants = [path + ext if path + ext in paths or made[i] else b'' for i, ext in enumerate((b'.gz', b'.br'))]
+        own = [Gunzipped(contents.get(path + b'.gz')) == data, False]
+        made = [not own[i] and codec in compress and path.rsplit(b'.', 1)[-1].decode() in COMPRESSIBLE
+                and shrinks(data, codec) for i, codec in enumerate(('gzip', 'br'))]
+        variants = [path + ext if own[i] or made[i] else b'' for i, ext in enumerate((b'.gz', b'.br'))]
         held = b'blocks' if blocks and len(data) > 60000 else b'data'
         lines.append(b'|'.join([path, b'%d' % len(data), mime.encode(), b'"%016x"' % fnv64(data), *variants, held]))
     return b''.join(line + b'\n' for line in lines)

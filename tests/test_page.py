@@ -6,6 +6,7 @@ kind under -b, their writes, flushes, failures and threads.
 Usage: test_page.py GROUP... -- GXX CLANGXX COMMAND... (COMMAND runs coutify-page)
 """
 import functools
+import gzip
 import os
 import random
 import re
@@ -21,7 +22,7 @@ import unittest
 
 import flags
 from compare import difference
-from files import PAGE, binary_files, fnv64, folder_files, font, listing, png, shrinks
+from files import Gunzipped, PAGE, binary_files, fnv64, folder_files, font, listing, png, shrinks
 from model import printed
 from test_cli import CASES
 
@@ -507,12 +508,13 @@ def etag(data):
 # odd names and hidden files.
 RESPOND_FILES = {
     'index.html': b'<p>home</p>\n', '404.html': b'<p>not here</p>\n', 'docs/index.html': b'<p>docs</p>\n',
-    'docs/guide.html': b'<p>guide</p>\n', 'docs/guide.html.gz': b'gzip bytes', 'docs/guide.html.br': b'br bytes',
-    'img/logo.png': b'\x89PNG', 'assets/app.3f9a2b.js': b'let a;\n', 'assets/app.3f9a2b.js.gz': b'gz of app',
+    'docs/guide.html': b'<p>guide</p>\n', 'docs/guide.html.gz': gzip.compress(b'<p>guide</p>\n', mtime=0),
+    'docs/guide.html.br': b'br bytes',
+    'img/logo.png': b'\x89PNG', 'assets/app.3f9a2b.js': b'let a;\n', 'assets/app.3f9a2b.js.gz': gzip.compress(b'let a;\n', mtime=0),
     'data.txt.gz': b'only gzip', 'sp ace/x.txt': b'x\n', '50%/x.txt': b'p\n', '\u00fcber/\u00fc.txt': b'u\n', '.env': b'SECRET=1\n',
     '.well-known/security.txt': b'Contact: x\n',
 }
-GUIDE, GUIDE_GZ, GUIDE_BR = (etag(RESPOND_FILES[f'docs/guide.html{e}']) for e in ('', '.gz', '.br'))
+GUIDE, GUIDE_GZ = (etag(RESPOND_FILES[f'docs/guide.html{e}']) for e in ('', '.gz'))
 HTML = 'text/html; charset=utf-8'
 
 
@@ -554,13 +556,15 @@ RESPOND_CASES = [
     ('/docs/..', None, None, ok('index.html')),
     ('/docs/guide.html/', None, None, NOT_FOUND),
     ('/docs/guide.html', None, None, ok('docs/guide.html', vary=True)),
-    ('/docs/guide.html', 'gzip, br', None, ok('docs/guide.html', 'br', vary=True)),
+    # The folder's own x.br cannot be checked, so it is no variant of x; its own x.gz is, being x.
+    ('/docs/guide.html', 'gzip, br', None, ok('docs/guide.html', 'gzip', vary=True)),
     ('/docs/guide.html', 'gzip;q=1, br;q=0.5', None, ok('docs/guide.html', 'gzip', vary=True)),
     ('/docs/guide.html', 'br;q=0, gzip;q=0', None, ok('docs/guide.html', vary=True)),
-    ('/docs/guide.html', '*', None, ok('docs/guide.html', 'br', vary=True)),
+    ('/docs/guide.html', '*', None, ok('docs/guide.html', 'gzip', vary=True)),
     ('/docs/guide.html', '*;q=0.5, br;q=0', None, ok('docs/guide.html', 'gzip', vary=True)),
     ('/docs/guide.html', 'identity;q=0, gzip;q=0.1', None, ok('docs/guide.html', 'gzip', vary=True)),
-    ('/docs/guide.html', 'BR', None, ok('docs/guide.html', 'br', vary=True)),
+    ('/docs/guide.html', 'BR', None, ok('docs/guide.html', vary=True)),
+    ('/docs/guide.html', 'GZIP', None, ok('docs/guide.html', 'gzip', vary=True)),
     ('/docs/guide.html', ' gzip ; q=0.8 ,deflate', None, ok('docs/guide.html', 'gzip', vary=True)),
     ('/docs/guide.html', 'gzip;q=abc', None, ok('docs/guide.html', vary=True)),
     ('/docs/guide.html', 'gzip;q=1.5', None, ok('docs/guide.html', vary=True)),
@@ -570,11 +574,11 @@ RESPOND_CASES = [
                                        'body: (none)']),
     ('/docs/guide.html', None, 'W/' + GUIDE, ['304', f'ETag: {GUIDE}', 'Vary: Accept-Encoding',
                                               'Cache-Control: no-cache', 'body: (none)']),
-    ('/docs/guide.html', 'br', f'"x", {GUIDE_BR}', ['304', f'ETag: {GUIDE_BR}', 'Vary: Accept-Encoding',
+    ('/docs/guide.html', 'gzip', f'"x", {GUIDE_GZ}', ['304', f'ETag: {GUIDE_GZ}', 'Vary: Accept-Encoding',
                                                     'Cache-Control: no-cache', 'body: (none)']),
     ('/docs/guide.html', None, '*', ['304', f'ETag: {GUIDE}', 'Vary: Accept-Encoding', 'Cache-Control: no-cache',
                                      'body: (none)']),
-    ('/docs/guide.html', 'br', GUIDE, ok('docs/guide.html', 'br', vary=True)),
+    ('/docs/guide.html', 'gzip', GUIDE, ok('docs/guide.html', 'gzip', vary=True)),
     ('/docs/guide.html', None, GUIDE[:-2] + '"', ok('docs/guide.html', vary=True)),
     ('/docs/guide.html', None, '', ok('docs/guide.html', vary=True)),
     ('/nope', None, None, NOT_FOUND),
@@ -618,7 +622,7 @@ RESPOND_CASES = [
 
 # (method, target, Accept-Encoding, If-None-Match, Range, If-Range, what Respond gives).
 REQUEST_CASES = [
-    ('HEAD', '/docs/guide.html', 'br', None, None, None, ok('docs/guide.html', 'br', vary=True)[:-1] + ['body: (none)']),
+    ('HEAD', '/docs/guide.html', 'gzip', None, None, None, ok('docs/guide.html', 'gzip', vary=True)[:-1] + ['body: (none)']),
     ('HEAD', '/nope', None, None, None, None, NOT_FOUND[:-1] + ['body: (none)']),
     ('POST', '/docs/guide.html', None, None, None, None, ['405', 'Allow: GET, HEAD', 'Content-Length: 0', 'body: (none)']),
     ('PUT', '/docs', None, None, None, None, ['405', 'Allow: GET, HEAD', 'Content-Length: 0', 'body: (none)']),
@@ -627,7 +631,8 @@ REQUEST_CASES = [
     ('GET', 'http://example.com', None, None, None, None, ok('index.html')),
     ('GET', '/docs/guide.html', None, None, 'bytes=3-7', None, partial('docs/guide.html', 3, 7, vary=True)),
     ('GET', '/docs/guide.html', None, None, 'bytes=-4', GUIDE, partial('docs/guide.html', 9, 12, vary=True)),
-    ('GET', '/docs/guide.html', 'gzip', None, 'bytes=2-', GUIDE_GZ, partial('docs/guide.html', 2, 9, 'gzip', vary=True)),
+    ('GET', '/docs/guide.html', 'gzip', None, 'bytes=2-', GUIDE_GZ,
+     partial('docs/guide.html', 2, len(RESPOND_FILES['docs/guide.html.gz']) - 1, 'gzip', vary=True)),
     ('GET', '/docs/guide.html', 'gzip', None, 'bytes=2-', GUIDE, ok('docs/guide.html', 'gzip', vary=True)),
     ('GET', '/docs/guide.html', None, None, 'bytes=0-1,5-6', None, ok('docs/guide.html', vary=True)),
     ('GET', '/docs/guide.html', None, None, 'bytes=13-', None,
@@ -714,8 +719,11 @@ def compressible_folder(tmp):
         'font.otf': font(), 'big.ttf': bytes(rng.choice(b'\0\0\0\1\2\x40abc') for _ in range(200_000)),
         'photo.jpg': words(rng, 500), 'font.woff2': words(rng, 500), 'favicon.png': png(),
         'noise.txt': bytes(rng.getrandbits(8) for _ in range(20_000)), 'empty.txt': b'', 'a.txt': b'a',
-        'own.html': words(rng, 500), 'own.html.gz': b'the folder\'s own gzip', 'blob.bin': words(rng, 500),
+        'own.html': words(rng, 500), 'blob.bin': words(rng, 500),
+        # The folder's own: a gzip of own.html, not ours (level 1); a br that cannot be checked; a gzip that is not x.
+        'own.html.br': b'the folder\'s own br', 'bad.html': words(rng, 500), 'bad.html.gz': b'not a gzip of bad.html',
     }
+    files['own.html.gz'] = gzip.compress(files['own.html'], compresslevel=1, mtime=0)
     web = os.path.join(tmp, 'web')
     for name, data in files.items():
         os.makedirs(os.path.dirname(os.path.join(web, name)), exist_ok=True)
@@ -748,6 +756,16 @@ class Compressed(unittest.TestCase):
         cls.files = dict(folder_files(cls.web, leave_out=()))
         _, cls.exes = folder_programs(cls.tmp.name, cls.web, ['-z', 'gzip', '-z', 'br', '-n', '2'], cls.BUILDS)
 
+    def test_the_folders_own_checked(self):
+        # An x.gz that is not x, and an x.br, which nothing reads, are named, and made anew.
+        p = page_tool('folder', '-z', 'gzip', '-z', 'br', '-n', '2', 'site::web', self.web,
+                      os.path.join(self.tmp.name, 'again', 'web.coutify'))
+        said = p.stderr.decode()
+        self.assertEqual(p.returncode, 0, said)
+        self.assertEqual(sorted(re.findall(r'warning: \S*/web/(\S+) is not sent for \S*/web/(\S+), as its (\w+) variant', said)),
+                         [('bad.html.gz', 'bad.html', 'gzip'), ('own.html.br', 'own.html', 'br')])
+        self.assertIn('gzip does not decode it to those bytes; one is made in its place', said)
+
     @classmethod
     def tearDownClass(cls):
         cls.tmp.cleanup()
@@ -755,7 +773,8 @@ class Compressed(unittest.TestCase):
     def made(self, codec):
         """The paths that get a variant of codec made."""
         return [p for p, data in self.files.items() if p.rsplit(b'.', 1)[-1] in (b'html', b'css', b'js', b'json', b'svg',
-                b'otf', b'ttf', b'txt') and p + b'.gz' not in self.files and shrinks(data, codec)]
+                b'otf', b'ttf', b'txt') and (codec == 'br' or Gunzipped(self.files.get(p + b'.gz')) != data)
+                and shrinks(data, codec)]
 
     def test_listed_without_made_variants(self):
         want = listing(self.web, leave_out=(), compress=('gzip', 'br'))
@@ -765,7 +784,7 @@ class Compressed(unittest.TestCase):
                                              want if '-DCOUTIFY_BLOCKS' not in flags else
                                              listing(self.web, leave_out=(), blocks=True, compress=('gzip', 'br'))))
         # What the model says is made: the text that shrinks, and not the rest.
-        self.assertEqual(sorted(self.made('gzip')), sorted([b'app.js', b'big.ttf', b'data.json', b'docs/guide.html',
+        self.assertEqual(sorted(self.made('gzip')), sorted([b'app.js', b'bad.html', b'big.ttf', b'data.json', b'docs/guide.html',
                                                             b'docs/odd \xc3\xa9 name.css', b'font.otf', b'index.html', b'logo.svg']))
 
     def test_served_and_decompressed_exactly(self):
@@ -792,7 +811,7 @@ class Compressed(unittest.TestCase):
                     self.assertIn(f'body: {path.decode()}\n', got)
             with self.subTest('not found by path', cxx=cxx, flags=' '.join(flags)):
                 got = run_folder(exe, 'find', 'index.html.gz', 'app.js.br', 'own.html.gz', 'own.html.br').decode()
-                self.assertEqual(got, 'none\nnone\nown.html.gz\nnone\n')
+                self.assertEqual(got, 'none\nnone\nown.html.gz\nown.html.br\n')
 
     def test_as_small_as_the_reference_programs(self):
         exe = self.exes[0]

@@ -681,6 +681,7 @@ int WriteFolder(const FolderArgs *pArgs)
     char szDepfileStart[2 * PATH_LEN + 2];
     if (!FindFiles(&folder, pArgs))
         return 1;
+    CheckKin(&folder, pArgs);
     OutputName(pArgs, ".h", szHeader);
     OutputName(pArgs, ".index.cpp", szIndex);
     OutputName(pArgs, ".respond.cpp", szRespond);

@@ -43,6 +43,9 @@ struct Folder {
 };
 // Finds the files of FOLDER, sorted by path; false, with a message, on an error.
 bool FindFiles(Folder *pFolder, const FolderArgs *pArgs);
+// kin.cpp: unpairs each x.gz and x.br that is not x's variant, or cannot be
+// known to be, with a warning that names it: an x.gz is read and decoded.
+void CheckKin(Folder *pFolder, const FolderArgs *pArgs);
 // What a file's stat says that changes with its bytes, as a hash.
 unsigned long long FileIdentity(const struct stat *pst);
 

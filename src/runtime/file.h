@@ -69,7 +69,7 @@ struct Response {
     const char *query;        // on a 301, the target's query with its '?' (a part of the request's target), or ""
     const File *body;         // the file whose bytes are sent, or null for no body (as on a HEAD)
     unsigned long offset;     // the body's first byte, in body's bytes
-    unsigned long length;     // Content-Length: the body's size; on a HEAD or a 304, what a GET's 200 would have
+    unsigned long length;     // Content-Length: the body's size; on a HEAD or a 304, what the 200 of a GET would have
     bool sized;               // false on a 304, which needs no Content-Length: one sent there must be length
     char range[71];           // on a 206 or 416, Content-Range: this; else ""
 };

@@ -306,7 +306,7 @@ inline void PutRange(char *range, unsigned long iFirst, unsigned long cbRange, u
 
 // Sets the response to the file f, or the variant of it that the client
 // takes; a GET with a range it can serve gets the range. fHead is true for
-// a HEAD, which gets a GET's headers and no body.
+// a HEAD, which gets the headers of a GET and no body.
 inline void Serve(Response *pResponse, const File *f, const Request &request, bool fHead)
 {
     // With no Accept-Encoding, the file as it is; else the best weight wins, br first, then gzip, then the file.
