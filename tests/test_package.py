@@ -533,7 +533,9 @@ class Server(unittest.TestCase):
             with self.subTest(coding):
                 status, headers, body = self.curl('/docs/guide.html', '-H', f'Accept-Encoding: {coding}')
                 self.assertEqual((status, headers['content-encoding'], headers['vary']), (200, [coding], ['Accept-Encoding']))
-                self.assertEqual(body, dict(files)[f'docs/guide.html.{coding[:2] if coding == "br" else "gz"}'.encode()])
+                # The folder's own gzip, which is the page's; the br made at build time.
+                self.assertEqual(body if coding == 'gzip' else sh('brotli', '-dc', input=body).stdout,
+                                 dict(files)[b'docs/guide.html.gz'] if coding == 'gzip' else guide)
                 self.assertIsNone(difference(self.curl('/docs/guide.html', '--compressed')[2], guide))
         _, headers, _ = self.curl('/docs/guide.html')
         status, again, body = self.curl('/docs/guide.html', '-H', 'If-None-Match: ' + headers['etag'][0])
