@@ -1414,6 +1414,52 @@ class Cli(unittest.TestCase):
             self.assertEqual(os.listdir(tmp), ['page.cpp'])
 
 
+# What coutify-page writes for the files of tests/golden/in, kept in
+# tests/golden/out, the version and the fixture's place made X.Y.Z, X_Y and
+# IN: (the run's folder, its arguments, its outputs).
+GOLDEN = os.path.join(HERE, 'golden')
+GOLDEN_RUNS = [
+    ('page', ['header', 'site::PrintPage', '{out}/page.html.h'], ['page.html.h']),
+    ('page', ['source', 'site::PrintPage', '{in}/page.html', '{out}/page.html.coutify.cpp'], ['page.html.coutify.cpp']),
+    ('holes', ['holes', 'site::PrintHoles', '{in}/holes.html', '{out}/holes.html.h', '{out}/holes.html.coutify.cpp'],
+     ['holes.html.h', 'holes.html.coutify.cpp']),
+    ('folder', ['folder', '-c', 'utf-8', '-m', '*.css', '-n', '2', 'site::web', '{in}/web', '{out}/web.coutify'],
+     ['web.coutify.h', 'web.coutify.index.cpp', 'web.coutify.respond.cpp', 'web.coutify.0.cpp', 'web.coutify.1.cpp']),
+    ('folder-l', ['folder', '-l', '-n', '1', 'site::web', '{in}/web', '{out}/web.coutify'],
+     ['web.coutify.h', 'web.coutify.index.cpp', 'web.coutify.respond.cpp', 'web.coutify.0.cpp']),
+]
+
+
+class Golden(unittest.TestCase):
+    """The files coutify-page writes for a small page, a page with holes and
+    a folder in both forms are the stored ones, byte for byte: a change to
+    what users compile shows here as a difference, and is taken on purpose
+    with COUTIFY_GOLDEN=update, which writes them anew."""
+
+    def test_the_stored_files(self):
+        with open(os.path.join(HERE, '..', 'CMakeLists.txt')) as f:
+            version = re.search(r'project\(coutify VERSION (\d+)\.(\d+)\.(\d+)', f.read()).groups()
+        inputs = os.path.realpath(os.path.join(GOLDEN, 'in'))
+        update = os.environ.get('COUTIFY_GOLDEN') == 'update'
+        with tempfile.TemporaryDirectory() as tmp:
+            for run, args, outputs in GOLDEN_RUNS:
+                out = os.path.join(tmp, run)
+                os.makedirs(out, exist_ok=True)
+                p = page_tool(*(a.format(**{'in': inputs, 'out': out}) for a in args))
+                self.assertEqual(p.returncode, 0, p.stderr.decode())
+                for name in outputs:
+                    with open(os.path.join(out, name), 'rb') as f:
+                        made = f.read().replace(inputs.encode(), b'IN').replace('.'.join(version).encode(), b'X.Y.Z')
+                    made = made.replace('_'.join(version[:2]).encode(), b'X_Y')
+                    stored = os.path.join(GOLDEN, 'out', run, name)
+                    if update:
+                        os.makedirs(os.path.dirname(stored), exist_ok=True)
+                        with open(stored, 'wb') as f:
+                            f.write(made)
+                    with self.subTest(run=run, name=name), open(stored, 'rb') as f:
+                        self.assertIsNone(difference(made, f.read()), f'{run}/{name} differs from the stored one')
+
+
 if __name__ == '__main__':
     i = sys.argv.index('--')
     GXX, CLANGXX = sys.argv[i + 1:i + 3]
