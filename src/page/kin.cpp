@@ -57,10 +57,11 @@ static bool IsGzipOf(int fdGz, int fdPlain)
 }
 #endif
 
-// True when the folder's file iKin holds the bytes of its file i in iCodec;
-// else false, with a warning that says why.
-static bool IsVariantOf(const FolderArgs *pArgs, const Folder *pFolder, int i, int iKin, int iCodec)
+// True when the folder's own variant of its file i in iCodec holds the bytes
+// of i in that coding; else false, with a warning that says why.
+static bool IsVariantOf(const FolderArgs *pArgs, const Folder *pFolder, int i, int iCodec)
 {
+    int iKin = pFolder->aiKin[i][iCodec];
     char szKin[PATH_LEN], szPlain[PATH_LEN];
     CheckPath(snprintf(szKin, sizeof szKin, "%s/%s", pArgs->szFolder, pFolder->aFiles[iKin].szPath), sizeof szKin, szKin);
     CheckPath(snprintf(szPlain, sizeof szPlain, "%s/%s", pArgs->szFolder, pFolder->aFiles[i].szPath), sizeof szPlain, szPlain);
@@ -92,7 +93,7 @@ void CheckKin(Folder *pFolder, const FolderArgs *pArgs)
     for (int i = 0; i < pFolder->cFiles; i++)
         for (int iCodec = 0; iCodec < CODECS; iCodec++) {
             int iKin = pFolder->aiKin[i][iCodec];
-            if (iKin >= 0 && !IsVariantOf(pArgs, pFolder, i, iKin, iCodec)) {
+            if (iKin >= 0 && !IsVariantOf(pArgs, pFolder, i, iCodec)) {
                 pFolder->aiKin[i][iCodec] = -1;
                 pFolder->aiKin[iKin][2] = -1;
             }
