@@ -576,6 +576,17 @@ static const char *ValueReason(const Scan *pScan)
     return nullptr;
 }
 
+const char *PartPlaceProblem(const Scan *pScan)
+{
+    if (pScan->szUnknown != nullptr)
+        return pScan->szUnknown;
+    if (pScan->iState != S_DATA || StackReason(pScan) != nullptr)
+        return "a part opens and closes in text alone, not inside a tag, a comment, a script, a style or other raw text";
+    if (pScan->fLfDrops)
+        return "a part right after <pre>, <listing> or <textarea>, whose first line feed the parser drops once, not each time";
+    return nullptr;
+}
+
 void PlaceHole(Scan *pScan, Hole *pHole)
 {
     pHole->iPlace = PLACE_CUT;
