@@ -377,8 +377,8 @@ static void ClosePart(HolesPage *pPage, const char *pName, int cbName)
 // The page ended: each part still open is refused where it opened.
 static void EndParts(HolesPage *pPage)
 {
-    while (pPage->cOpen > 0) {
-        const PartOpen *pOpen = &pPage->aOpen[--pPage->cOpen];
+    for (int i = 0; i < pPage->cOpen; i++) {
+        const PartOpen *pOpen = &pPage->aOpen[i];
         if (pOpen->fRefused || pPage->cHoles == HOLES_MAX)
             continue;
         Hole *pHole = &pPage->aHoles[pPage->cHoles++];
@@ -388,6 +388,7 @@ static void EndParts(HolesPage *pPage)
         pHole->iColumn = pOpen->iColumn;
         pHole->szReason = PartReason(pPage, "the part ", pOpen->pName, pOpen->cbName, " does not end");
     }
+    pPage->cOpen = 0;
 }
 
 static void Feed(HolesPage *pPage, const char *p, size_t cb);
