@@ -637,6 +637,30 @@ CALLS = [
 HOLES_PAGE = b'<title>{{title}}</title><p>{{user}} {{count}}</p><a href="{{home}}">h</a><nav>{{menu}}</nav>'
 
 
+# A page with parts, and the calls of it: (call, the first mode it applies to, the first error's words or None).
+PARTS_PAGE = (b'<h1>{{title}}</h1><ul>{{#rows}}<li><a href="{{url}}">{{name}}</a>{{?note}}<em>{{text}}</em>{{/note}}'
+              b'</li>{{/rows}}</ul>')
+PART_CALLS = [
+    ('site::PrintList_rows a[] = {{"/a", "A", 0}}; site::PrintListValues x = {"t", a, }; site::PrintList(x);', 'c++98', None),
+    ('site::PrintList_rows_note n = {"!"}; site::PrintList_rows a[] = {{"/a", "A", n}, {"/b", "B", &n}}; '
+     'site::PrintListValues x = {"t", coutify::Rows<site::PrintList_rows>(a, 1)}; site::PrintList(x);', 'c++98', None),
+    ('std::vector<site::PrintList_rows> r; site::PrintList(v{"t", r});', 'c++11', None),
+    ('site::PrintList(v{"t", {{"/a", "A", nullptr}, {"/b", "B", nullptr}}});', 'c++11', None),
+    ('std::array<site::PrintList_rows, 1> r = {{{"/a", "A", nullptr}}}; site::PrintList(v{"t", r});', 'c++11', None),
+    ('site::PrintList(v{.title = "t", .rows = {}});', 'c++20', None),
+    ('site::PrintList(v{"t"});', 'c++14', 'site::PrintList: no value for the part rows'),
+    ('site::PrintList_rows r = {"/a", "A"}; (void)r;', 'c++14', 'site::PrintList: no value for the part rows.note'),
+    ('site::PrintList_rows r = {"/a"}; (void)r;', 'c++14', 'site::PrintList: no value for the hole rows.name'),
+    ('site::PrintList_rows_note n = {}; (void)n;', 'c++14', 'site::PrintList: no value for the hole rows.note.text'),
+    ('struct D : site::PrintList_rows {}; std::vector<D> r; site::PrintList(v{"t", r});', 'c++11',
+     "a part's rows are of its own row type"),
+    ('std::vector<site::PrintList_rows_note> r; site::PrintList(v{"t", r});', 'c++11', "a part's rows are of its own row type"),
+    ('std::list<site::PrintList_rows> r; site::PrintList(v{"t", r});', 'c++11', ''),
+    ('site::PrintList_rows r = {"/a", "A", true}; (void)r;', 'c++98', ''),
+    ('site::PrintList_rows r = {"/a", "A", 1}; (void)r;', 'c++98', ''),
+]
+
+
 class Calls(unittest.TestCase):
     """The caller's mistakes are compile errors, the first of which names
     what is wrong where the table says so, under both compilers in every mode
@@ -663,6 +687,39 @@ class Calls(unittest.TestCase):
                 call, error, cxx, mode, path = job
                 return subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], '-std=' + mode, '-fsyntax-only',
                                        *STRICT, *STRICTER[cxx], '-I', tmp, path], capture_output=True, timeout=WAIT)
+            with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+                results = list(pool.map(compile_one, jobs))
+            for (call, error, cxx, mode, _), p in zip(jobs, results):
+                with self.subTest(call=call, cxx=cxx, mode=mode):
+                    said = p.stderr.decode(errors='replace')
+                    if error is None:
+                        self.assertEqual((p.returncode, said), (0, ''))
+                        continue
+                    self.assertNotEqual(p.returncode, 0)
+                    first = [line for line in said.splitlines() if 'error' in line][0]
+                    self.assertIn(error, first)
+
+    def test_the_calls_of_parts(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            status, said, _ = holes(tmp, PARTS_PAGE, function='site::PrintList')
+            self.assertEqual(status, 0, said)
+            jobs = []
+            for i, (call, since, error) in enumerate(PART_CALLS):
+                path = os.path.join(tmp, f'call{i}.cpp')
+                with open(path, 'w') as f:
+                    f.write('#if __cplusplus >= 201103L\n#include <array>\n#include <list>\n#include <vector>\n#endif\n'
+                            '#include "page.h"\ntypedef site::PrintListValues v;\n'
+                            f'int main()\n{{\n    {call}\n    return 0;\n}}\n')
+                for cxx in ['g++', 'clang++']:
+                    for mode in MODES[MODES.index(since):]:
+                        jobs.append((call, error, cxx, mode, path))
+
+            def compile_one(job):
+                call, error, cxx, mode, path = job
+                # 0 is the null row of C++98, where no nullptr is.
+                quiet = ['-Wno-zero-as-null-pointer-constant']
+                return subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], '-std=' + mode, '-fsyntax-only',
+                                       *STRICT, *STRICTER[cxx], *quiet, '-I', tmp, path], capture_output=True, timeout=WAIT)
             with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
                 results = list(pool.map(compile_one, jobs))
             for (call, error, cxx, mode, _), p in zip(jobs, results):
