@@ -34,8 +34,7 @@ struct PartOpen {
     const char *pName;             // its name as the page spells it
     int cbName;
     long iLine, iColumn;
-    unsigned long long iStack;     // the foreign content open
-    int cOpenTags;                 // the HTML elements open
+    PartMark mark;                 // what its end must find
 };
 
 // What the source's writer does with the page once the plan is made, a step
@@ -243,19 +242,6 @@ static const char *PartReason(HolesPage *pPage, const char *szBefore, const char
     return pAt;
 }
 
-// A hash of the foreign content open where the page is read, which a part's end must find as its start did.
-static unsigned long long StackHash(const Scan *pScan)
-{
-    int c = pScan->cStack < STACK_MAX ? pScan->cStack : STACK_MAX;
-    unsigned long long iHash = Hash(HASH_START, &pScan->cStack, sizeof pScan->cStack);
-    for (int i = 0; i < c; i++) {
-        const HtmlElement *p = &pScan->aStack[i];
-        bool af[] = { p->fIsland, p->fIntegration, p->fMathText, p->fAnnotation, p->fScript, p->fStyle };
-        iHash = Hash(iHash, p->achName, static_cast<size_t>(p->cbName < TAG_NAME_LEN ? p->cbName : TAG_NAME_LEN));
-        iHash = Hash(Hash(iHash, &p->iNamespace, sizeof p->iNamespace), af, sizeof af);
-    }
-    return iHash;
-}
 
 // Adds a hole at the pending bytes' place, refused for szReason where that is not null.
 static void AddHole(HolesPage *pPage, const char *szReason, int iName)
@@ -330,11 +316,7 @@ static void OpenPart(HolesPage *pPage, int iKind, const char *pName, int cbName)
     pOpen->cbName = cbName;
     pOpen->iLine = pPage->iPendingLine;
     pOpen->iColumn = pPage->iPendingColumn;
-    pOpen->iStack = StackHash(pScan);
-    pOpen->cOpenTags = pScan->cOpenTags;
-    pScan->cParts++;
-    pScan->iFloor = pScan->cOpenTags;
-    pScan->achUnbalanced[0] = '\0';
+    StartPart(pScan, &pOpen->mark);
     NextBlock(pPage, static_cast<unsigned long>(iScope - 1) * 8 + 5, false);
 }
 
@@ -349,29 +331,39 @@ static void ClosePart(HolesPage *pPage, const char *pName, int cbName)
         return;
     }
     PartOpen *pOpen = &pPage->aOpen[--pPage->cOpen];
-    const char *szProblem = nullptr;
-    if (!pOpen->fRefused && (pOpen->cbName != cbName || memcmp(pOpen->pName, pName, static_cast<size_t>(cbName)) != 0))
-        szProblem = PartReason(pPage, "the end of the part ", pName, cbName, ", where another part is open, which ends first");
-    else if (!pOpen->fRefused && (szProblem = PartPlaceProblem(pScan)) != nullptr)
-        ;
-    else if (!pOpen->fRefused && pScan->fTooDeep)
-        szProblem = "a part holds elements nested deeper than coutify-page follows";
-    else if (!pOpen->fRefused && pScan->achUnbalanced[0] != '\0')
-        szProblem = PartReason(pPage, "the part ", pName, cbName, " closes an element it did not open; a part holds whole elements");
-    else if (!pOpen->fRefused && pScan->cOpenTags != pOpen->cOpenTags)
-        szProblem = PartReason(pPage, "the part ", pName, cbName, " leaves an element it opened unclosed; a part holds whole elements");
-    else if (!pOpen->fRefused && StackHash(pScan) != pOpen->iStack)
-        szProblem = PartReason(pPage, "the part ", pName, cbName, " ends in other SVG or MathML than it starts in");
+    if (pOpen->fRefused) {
+        NextBlock(pPage, PLACE_CUT, false);
+        return;
+    }
+    const char *szProblem = pOpen->cbName != cbName || memcmp(pOpen->pName, pName, static_cast<size_t>(cbName)) != 0
+                              ? PartReason(pPage, "the end of the part ", pName, cbName,
+                                           ", where another part is open, which ends first")
+                              : PartPlaceProblem(pScan);
+    switch (EndPart(pScan, &pOpen->mark)) {
+    case PART_WHOLE:
+        break;
+    case PART_TOO_DEEP:
+        szProblem = szProblem != nullptr ? szProblem : "a part holds elements nested deeper than coutify-page follows";
+        break;
+    case PART_CLOSES_OUTSIDE:
+        szProblem = szProblem != nullptr ? szProblem
+                                         : PartReason(pPage, "the part ", pName, cbName,
+                                                      " closes an element it did not open; a part holds whole elements");
+        break;
+    case PART_LEAVES_OPEN:
+        szProblem = szProblem != nullptr ? szProblem
+                                         : PartReason(pPage, "the part ", pName, cbName,
+                                                      " leaves an element it opened unclosed; a part holds whole elements");
+        break;
+    case PART_OTHER_FOREIGN:
+        szProblem = szProblem != nullptr
+                      ? szProblem
+                      : PartReason(pPage, "the part ", pName, cbName, " ends in other SVG or MathML than it starts in");
+        break;
+    }
     if (szProblem != nullptr)
         AddHole(pPage, szProblem, -1);
-    if (!pOpen->fRefused) {
-        // The elements it held are its own; the part around it goes on.
-        pScan->cParts--;
-        pScan->cOpenTags = pOpen->cOpenTags;
-        pScan->iFloor = pPage->cOpen > 0 && !pPage->aOpen[pPage->cOpen - 1].fRefused ? pPage->aOpen[pPage->cOpen - 1].cOpenTags : 0;
-        pScan->achUnbalanced[0] = '\0';
-    }
-    NextBlock(pPage, pOpen->fRefused ? PLACE_CUT : 6, false);
+    NextBlock(pPage, 6, false);
 }
 
 // The page ended: each part still open is refused where it opened.

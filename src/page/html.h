@@ -103,6 +103,20 @@ void EndScan(Scan *pScan);
 // tag, comment, script, style or other raw text, nor right after a tag
 // whose first LF the parser drops, and where the tree is known.
 const char *PartPlaceProblem(const Scan *pScan);
+// What a part's end must find as its start left it, and what the part
+// around it had followed.
+struct PartMark {
+    unsigned long long iStack;  // a hash of the foreign content open
+    int cOpenTags;              // the HTML elements open
+    int iFloor;                 // the part around it's floor
+};
+// How a part ends: where it started, or else how not.
+enum PartEnd { PART_WHOLE, PART_CLOSES_OUTSIDE, PART_LEAVES_OPEN, PART_OTHER_FOREIGN, PART_TOO_DEEP };
+// A part starts here: followed from now on, its start noted in *pMark.
+void StartPart(Scan *pScan, PartMark *pMark);
+// The part started at *pMark ends here: how, and the part around it, if
+// any, followed on; its place is PartPlaceProblem's to judge.
+PartEnd EndPart(Scan *pScan, const PartMark *pMark);
 
 // The tokenizer's states, named as the standard names them.
 enum {
