@@ -377,6 +377,17 @@ class DocCode(unittest.TestCase):
                            body + 'int main()\n{\n    PrintPage();\n}\n', {'page.html': b'<p>C:\\temp</p>\n'})
             self.assertEqual(sh(os.path.join(b, 'app')).stdout, b'<p>C:\\temp</p>\n')
 
+    def test_the_readme_parts(self):
+        page = [b for b in self.blocks('html') if '{{#results}}' in b][0]
+        call = [b for b in self.blocks('cpp') if 'PrintResults' in b][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            b = self.build(tmp, 'set(CMAKE_CXX_STANDARD 11)\nfind_package(coutify REQUIRED)\nadd_executable(app main.cpp)\n'
+                                'coutify_generate(TARGET app INPUT results.html FUNCTION site::PrintResults HOLES)\n',
+                           '#include <vector>\n#include "results.html.h"\nint main()\n{\n' + call + '}\n',
+                           {'results.html': page.encode()})
+            self.assertEqual(sh(os.path.join(b, 'app')).stdout,
+                             b'<ul>\n<li><a href="/a">A</a></li>\n<li><a href="/b">B</a> <em>new</em></li>\n</ul>\n')
+
     def test_the_readme_folder_and_handler(self):
         cmake = [b for b in self.blocks('cmake') if 'FOLDER web' in b][0]
         handler = [b for b in self.blocks('cpp') if 'void Serve(' in b][0]
