@@ -20,7 +20,7 @@ const int NAME_POOL_LEN = 1 << 20;              // room for the holes' distinct 
 const int NAME_SLOTS = 1 << 18;                 // their hash table, at most half full
 const int PARTS_MAX = 4096;                     // the most parts in a page
 const int PART_DEPTH = 16;                      // the deepest they nest, as the printer takes them
-const int PART_MEMBERS = 64;                    // the most values and parts a part's row holds
+const int PART_MEMBERS = 64;                    // the most values and parts a row holds: the printer's PART_MEMBERS_MAX
 const int REASONS_LEN = 1 << 16;                // room for reasons that name a part
 const char SZ_NO_HOLE[] = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
                           "and the closing delimiter, with nothing between; a part's start puts # or ? before "
@@ -502,7 +502,7 @@ static void PutName(Output *pOut, const HolesPage *pPage, int iName)
 // szBetween: rows.links; nothing for the page.
 static void PutPath(Output *pOut, const HolesPage *pPage, int iScope, const char *szBetween)
 {
-    if (iScope <= 0)
+    if (iScope <= 0 || iScope >= PARTS_MAX)
         return;
     PutPath(pOut, pPage, pPage->aiScopeParent[iScope], szBetween);
     if (pPage->aiScopeParent[iScope] > 0)

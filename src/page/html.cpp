@@ -594,15 +594,15 @@ static unsigned long long StackHash(const Scan *pScan)
     int c = pScan->cStack < STACK_MAX ? pScan->cStack : STACK_MAX;
     for (int i = -1; i < c; i++) {
         const HtmlElement *pElement = i >= 0 ? &pScan->aStack[i] : nullptr;
-        int aiFacts[] = { pElement != nullptr ? pElement->iNamespace : pScan->cStack,
+        const int aiFacts[] = { pElement != nullptr ? pElement->iNamespace : pScan->cStack,
                           pElement != nullptr ? (pElement->fIsland ? 1 : 0) | (pElement->fIntegration ? 2 : 0)
                                                     | (pElement->fMathText ? 4 : 0) | (pElement->fAnnotation ? 8 : 0)
                                                     | (pElement->fScript ? 16 : 0) | (pElement->fStyle ? 32 : 0)
                                               : 0,
                           pElement != nullptr ? pElement->cbName : 0 };
-        const unsigned char *ab = reinterpret_cast<const unsigned char *>(aiFacts);
-        for (size_t k = 0; k < sizeof aiFacts; k++)
-            iHash = (iHash ^ ab[k]) * 1099511628211ULL;
+        for (int iFact : aiFacts)
+            // cppcheck-suppress useStlAlgorithm
+            iHash = (iHash ^ static_cast<unsigned int>(iFact)) * 1099511628211ULL;
         for (int k = 0; pElement != nullptr && k < pElement->cbName && k < TAG_NAME_LEN; k++)
             iHash = (iHash ^ static_cast<unsigned char>(pElement->achName[k])) * 1099511628211ULL;
     }

@@ -180,15 +180,14 @@ template <class Row> struct Optional : Part {
 struct Member {
     const Value *pValue;
     const Part *pPart;
-    Member() : pValue(), pPart() {}
+    Member() {}  // left as it is: a row's are filled before they are read
     Member(const Value *pOf) : pValue(pOf), pPart() {}
     Member(const Part *pOf) : pValue(), pPart(pOf) {}
 };
 typedef const Member *Members;  // Members() is a null one
 
-// The most members a part's row may have, and the deepest parts nest.
+// The most members a part's row may have; coutify-page refuses a part of more.
 static const ::std::size_t PART_MEMBERS_MAX = 64;
-static const ::std::size_t PART_DEPTH_MAX = 16;
 
 // A part of a page as its printer sees it: its member in the members of
 // what it stands in, the size of its row, and what fills a row's members.
@@ -257,32 +256,53 @@ inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer p
         p = "about:invalid#coutify";
         cb = 21;
     }
-    static const char achHex[] = "0123456789ABCDEF";
+    // What each byte prints as: 1 where it is itself, else the size of its
+    // escape, in text and later in a URL.
+    static const unsigned char acbText[256] = {
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 6, 1, 1, 1, 5, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 4, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    };
+    static const unsigned char acbUrl[256] = {
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 3, 3,
+        3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 1,
+        3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 1, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+    };
+    const unsigned char *acbOf = iPlace == 4 ? acbUrl : acbText;
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
     ::std::size_t cbOut = 0;
+    if (!pch) {
+        for (::std::size_t i = 0; i < cb; i++)
+            cbOut += acbOf[pb[i]];
+        return cbOut;
+    }
+    static const char achHex[] = "0123456789ABCDEF";
     for (::std::size_t i = 0; i < cb;) {
         // A run of bytes that print as they are, then one escaped.
         ::std::size_t iRun = i;
-        for (; i < cb; i++) {
-            unsigned char ch = static_cast<unsigned char>(p[i]);
-            bool fPlain = iPlace == 4 ? (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
-                                            || ch == '-' || ch == '.' || ch == '_' || ch == '~'
-                                      : ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
-            if (!fPlain)
-                break;
-        }
-        if (pch && i > iRun)
+        while (i < cb && acbOf[pb[i]] == 1)
+            i++;
+        if (i > iRun)
             ::std::memcpy(pch + cbOut, p + iRun, i - iRun);
         cbOut += i - iRun;
         if (i == cb)
             break;
-        unsigned char ch = static_cast<unsigned char>(p[i++]);
+        unsigned char ch = pb[i++];
         char achPercent[3] = { '%', achHex[ch >> 4], achHex[ch & 15] };
         Bytes szEscape = iPlace == 4 ? achPercent : ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '>' ? "&gt;"
                        : ch == '"' ? "&quot;" : "&#39;";
-        ::std::size_t cbEscape = iPlace == 4 ? 3 : ::std::strlen(szEscape);
-        if (pch)
-            ::std::memcpy(pch + cbOut, szEscape, cbEscape);
-        cbOut += cbEscape;
+        ::std::memcpy(pch + cbOut, szEscape, acbOf[ch]);
+        cbOut += acbOf[ch];
     }
     return cbOut;
 }
