@@ -2,7 +2,7 @@
 """Benchmarks coutify against the write floor and against peers doing the same
 conversion, and writes the results to docs/benchmarks.md.
 
-Usage: python3 bench/run.py [--runs N] [--only pages|folder|compress|serve|holes]   (needs CMake,
+Usage: python3 bench/run.py [--runs N] [--only pages|folder|compress|serve|holes|parts]   (needs CMake,
 g++ and clang++; installs hyperfine, time, valgrind, xxd, Ninja, wrk, nginx,
 cpp-httplib and the compilers with apt-get when they are missing and it runs
 as root)
@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compress  # noqa: E402  the compressed variants' benchmark
 import folder  # noqa: E402  the folder benchmark
 import holes  # noqa: E402  the benchmark of pages with holes
+import parts  # noqa: E402  the benchmark of pages with parts
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, 'build', 'bench')
@@ -670,6 +671,11 @@ def compress_section():
     return compress.section(compress.times(OUT, PREFIX, COUTIFY_PAGE, document))
 
 
+def parts_section():
+    """The section of pages with parts' lines, from bench/parts.py's figures."""
+    return parts.section(parts.times(OUT, PREFIX, COUTIFY_PAGE, document))
+
+
 def holes_section():
     """The section of pages with holes' lines, from bench/holes.py's figures."""
     return holes.section(holes.times(OUT, PREFIX, COUTIFY_PAGE, document))
@@ -767,9 +773,9 @@ def machine():
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument('--runs', type=int, default=10)
-    ap.add_argument('--only', choices=['pages', 'folder', 'compress', 'serve', 'holes'], help='only the page function '
-                    'section (many pages, big pages, non-ASCII pages), the folder section, the compressed variants\' '
-                    'section, the serving section or the section of pages with holes; the rest of '
+    ap.add_argument('--only', choices=['pages', 'folder', 'compress', 'serve', 'holes', 'parts'], help='only the page '
+                    'function section (many pages, big pages, non-ASCII pages), the folder section, the compressed '
+                    'variants\' section, the serving section, the section of pages with holes or that of parts; the rest of '
                     'docs/benchmarks.md stays')
     args = ap.parse_args()
     runs, only = args.runs, args.only
@@ -787,6 +793,9 @@ def main():
     if only == 'holes':
         write_section(holes.SECTION, holes_section())
         return
+    if only == 'parts':
+        write_section(parts.SECTION, parts_section())
+        return
     site = site_times()
     if only == 'pages':
         write_section(PAGES_SECTION, pages_section(site))
@@ -794,6 +803,7 @@ def main():
     folder_lines = folder_section()
     compress_lines = compress_section()
     holes_lines = holes_section()
+    parts_lines = parts_section()
     serve = serve_times()
     check_peers()
     doc = document(25)
@@ -906,6 +916,7 @@ def main():
     lines += ['', folder.SECTION[0]] + folder_lines + [folder.SECTION[1]]
     lines += ['', compress.SECTION[0]] + compress_lines + [compress.SECTION[1]]
     lines += ['', holes.SECTION[0]] + holes_lines + [holes.SECTION[1]]
+    lines += ['', parts.SECTION[0]] + parts_lines + [parts.SECTION[1]]
     lines += ['', SERVE_SECTION[0]] + serve_section(serve) + [SERVE_SECTION[1]]
     notes = os.path.join(ROOT, 'bench', 'notes.md')
     if os.path.exists(notes):

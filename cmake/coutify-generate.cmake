@@ -51,6 +51,11 @@
 # a hole anywhere else (a script, a style, a comment, a tag's name, an
 # unquoted value, an event handler...) fails the build at its line and
 # column. From C++14, a value left out fails to compile, naming its hole.
+# {{#rows}}...{{/rows}} is a part printed once a row and {{?note}}...{{/note}}
+# one printed where its row is given, each row a struct of its own
+# (site::PrintPage_rows); a part that would not leave the page where it found
+# it (one that starts or ends in a tag or a script, or does not hold whole
+# elements) fails the build at its line and column.
 # The header is rewritten only when the holes change.
 #
 # With FOLDER, every regular file under the folder, down to 64 folders below

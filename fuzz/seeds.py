@@ -39,10 +39,11 @@ if target == 'names':
     names += [macro for _, _, macro, _ in NAME_REFUSALS if macro] + ['SITE_EXPORT', '_Bad', '_good', 'a__b']
     seeds = [bytes([flag]) + name.encode() for name in names for flag in (0, 1)]
 if target == 'html':
-    # The pages of the holes' tables, each hole a byte 0x01.
+    # The pages of the holes' tables, each hole a byte 0x01, each part's start 0x02 and its end 0x03.
     import re  # noqa: E402
     from test_holes import ACCEPTED, REFUSED  # noqa: E402
-    seeds = [re.sub(rb'\{\{\w+\}\}', b'\x01', page) for page, _ in ACCEPTED + REFUSED]
+    marks = {b'#': b'\x02', b'?': b'\x02', b'/': b'\x03', b'': b'\x01'}
+    seeds = [re.sub(rb'\{\{([#?/]?)\w+\}\}', lambda m: marks[m.group(1)], page) for page, _ in ACCEPTED + REFUSED]
 os.makedirs(folder, exist_ok=True)
 for i, seed in enumerate(seeds):
     with open(os.path.join(folder, f'seed-{i:03}'), 'wb') as f:

@@ -3,6 +3,8 @@
 // Usage: holes_function values   (reads values as "LENGTH\n" and the bytes,
 //                                 and for each prints attack.html with every hole
 //                                 set to it, as "LENGTH\n" and the bytes)
+//        holes_function parts    (the same for parts.html: three rows, the second
+//                                 without its optional part, two cells, two dots)
 //        holes_function writes   (prints big.html, then the sizes of its writes and its flushes)
 //        holes_function fail     (prints big.html into a stream that takes nothing)
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "attack.html.h"
 #include "big.html.h"
+#include "parts.html.h"
 #include "watch_buf.h"
 
 namespace {
@@ -36,16 +39,27 @@ void PrintBig(std::ostream &out)
 int main(int argc, char **argv)
 {
     std::string sMode = argc > 1 ? argv[1] : "";
-    if (sMode == "values") {
+    if (sMode == "values" || sMode == "parts") {
         unsigned long cb;
         while (std::scanf("%lu", &cb) == 1 && std::getchar() == '\n') {
             std::string s(cb, '\0');
             if (cb != 0 && std::fread(&s[0], 1, cb, stdin) != cb)
                 return 1;
             const std::string &v = s;
-            t::AttackValues values = { v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v };
             std::ostringstream page;
-            t::Attack(values, page);
+            if (sMode == "values") {
+                t::AttackValues values = { v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v };
+                t::Attack(values, page);
+            } else {
+                // Rows read in place: an array in every mode, as C++98 takes them.
+                typedef const t::Parts_rows_extra *Extra;  // Extra() is null, in every mode
+                t::Parts_rows_extra extra = { v, v };
+                t::Parts_rows aRows[] = { { v, v, v, v, &extra }, { v, v, v, v, Extra() }, { v, v, v, v, extra } };
+                t::Parts_cells aCells[] = { { v }, { v } };
+                t::Parts_dots aDots[] = { { v }, { v } };
+                t::PartsValues values = { aRows, aCells, aDots };
+                t::Parts(values, page);
+            }
             std::string sPage = page.str();
             std::cout << sPage.size() << "\n" << sPage;
         }

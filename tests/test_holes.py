@@ -109,6 +109,16 @@ ACCEPTED = [
     (b'<p>&amp{{a}} &copy;{{b}}</p>', ['text', 'text']),
     (b'<p>{{a}}\xff\x00{{b}}\r\n</p>', ['text', 'text']),
     (b'{{b}} {a} }} { {', ['text']),
+    # Parts: each holds whole elements and ends where it starts.
+    (b'{{#items}}{{/items}}', []),
+    (b'<ul>{{#rows}}<li><a href="{{url}}">{{name}}</a></li>{{/rows}}</ul>', ['url', 'text']),
+    (b'{{?note}}<p class="{{kind}}">{{text}}</p>{{/note}}', ['escaped', 'text']),
+    (b'<table>{{#rows}}<tr>{{#cells}}<td>{{v}}</td>{{/cells}}</tr>{{/rows}}</table>', ['text']),
+    (b'<svg>{{#dots}}<circle r="{{r}}"/>{{/dots}}</svg>', ['escaped']),
+    (b'{{#r}}<script>var a = "</p>";</script>{{x}}{{/r}}', ['text']),
+    (b'{{#r}}<br><img src="{{src}}"><input value="{{v}}"><p>a</p>{{/r}}', ['url', 'escaped']),
+    (b'{{x}}{{#r}}{{x}}{{?o}}{{x}}{{/o}}{{/r}}', ['text', 'text', 'text']),
+    (b'<pre>\n{{#r}}{{x}}\n{{/r}}</pre>', ['text']),
 ]
 
 # (page, the lines it makes, LINE:COL and the start of the reason) for pages that are refused.
@@ -185,7 +195,7 @@ REFUSED = [
     (b'{{ a }}', ['1:1: this starts no hole']),
     (b'{{a}', ['1:1: this starts no hole']),
     (b'{{{a}}}', ['1:1: this starts no hole']),
-    (b'{{#items}}{{/items}}', ['1:1: this starts no hole', '1:11: this starts no hole']),
+    (b'{{#}} {{#r x}}', ['1:1: this starts no hole', '1:7: this starts no hole']),
     (b'{{a-b}}', ['1:1: this starts no hole']),
     (b'{{_x}} {{1x}}', ["1:1: a hole's name starts with a letter", "1:8: a hole's name starts with a letter"]),
     (b'{{class}} {{NULL}}', ["1:1: a hole's name is a C++ keyword", "1:11: a hole's name is a C++ keyword"]),
@@ -193,6 +203,35 @@ REFUSED = [
     (b'{{' + b'a' * 201 + b'}}', ["1:1: a hole's name is longer than 200 characters"]),
     (b'ok {{a}}\n<!-- {{b}} -->\n\t<p {{c}}>\n{{d', ['2:6: a hole in a comment', '3:5: a hole between attributes',
                                                    '4:1: this starts no hole']),
+    # Parts that would not leave the page where they found it.
+    (b'<ul>{{#r}}<li>{{x}}{{/r}}</ul>', ['1:20: the part r leaves an element it opened unclosed']),
+    (b'<ul>{{#r}}</ul>{{/r}}', ['1:16: the part r closes an element it did not open']),
+    (b'<div>{{?r}}</div><div>{{/r}}</div>', ['1:23: the part r closes an element it did not open']),
+    (b'<a href="{{#r}}x{{/r}}">', ['1:10: a part opens and closes in text alone']),
+    (b'<div {{#r}}class=a{{/r}}>', ['1:6: a part opens and closes in text alone']),
+    (b'<!-- {{#r}} -->{{/r}}', ['1:6: a part opens and closes in text alone']),
+    (b'<script>{{#r}}</script>{{/r}}', ['1:9: a part opens and closes in text alone']),
+    (b'{{#r}}<textarea>{{/r}}</textarea>', ['1:17: a part opens and closes in text alone']),
+    (b'{{#r}}<style>{{/r}}</style>', ['1:14: a part opens and closes in text alone']),
+    (b'<pre>{{#r}}a{{/r}}</pre>', ['1:6: a part right after <pre>']),
+    (b'{{#r}}x\n{{?s}}', ['1:1: the part r does not end', '2:1: the part s does not end']),
+    (b'{{/r}}', ['1:1: the end of the part r, which is not open here']),
+    (b'{{#a}}{{#b}}{{/a}}{{/b}}', ['1:13: the end of the part a, where another part is open',
+                                 '1:19: the end of the part b, where another part is open']),
+    (b'{{#a}}{{/a}}{{#a}}{{/a}}', ['1:13: the part a opens again']),
+    (b'{{x}}{{#x}}{{/x}}', ['1:6: the part x opens again, or a hole of its name stands beside it']),
+    (b'{{#x}}{{/x}}{{x}}', ['1:13: a hole of the name of the part x']),
+    (b'<svg>{{#r}}<circle>{{/r}}</svg>', ['1:20: the part r ends in other SVG or MathML than it starts in']),
+    (b'{{#r}}<svg>{{/r}}</svg>', ['1:12: the part r ends in other SVG or MathML than it starts in']),
+    (b'{{#r}}<script>{{x}}</script>{{/r}}', ['1:15: a hole inside a script']),
+    (b'{{#r}}{{?s}}<a href="{{u}}:x"></a>{{/s}}{{/r}}', ["1:22: a hole in a URL followed by a ':' or '&'"]),
+    (b'{{#a}}' * 17 + b'{{/a}}' * 17, ['1:97: parts nest at most 16 deep', '1:199: the end of the part a, which is not open']),
+    # Go's html/template branch and range errors, as parts: a block that ends in another context than it began.
+    (b'{{?c}}<a href="{{/c}}">', ['1:16: a part opens and closes in text alone']),
+    (b'{{#r}}<a{{/r}}>', ['1:9: a part opens and closes in text alone']),
+    (b'<a href="{{?c}}/x{{/c}}">', ['1:10: a part opens and closes in text alone']),
+    # golang/go#80161: a range whose body leaves a script open.
+    (b'{{#r}}<script>var x = {{/r}}</script>', ['1:23: a part opens and closes in text alone']),
 ]
 
 
@@ -216,7 +255,8 @@ class Verdicts(unittest.TestCase):
         for page, places in ACCEPTED:
             with self.subTest(page=page):
                 count = iter(range(len(places)))
-                marked = re.sub(rb'\{\{\w+\}\}', lambda m: b'qz%dqz' % next(count), page)
+                marked = re.sub(rb'\{\{[#?/]\w+\}\}', b'', page)  # each part shown once
+                marked = re.sub(rb'\{\{\w+\}\}', lambda m: b'qz%dqz' % next(count), marked)
                 root = parse(marked, scripting=True)
                 parents = {child: e for e in root.iter() for child in e}
                 found = []
@@ -266,7 +306,9 @@ class Verdicts(unittest.TestCase):
             status, said, _ = holes(tmp, page, '-D', '[[', ']]')
             self.assertEqual((status, said.splitlines()), (1, ['page.html:1:45: error: this starts no hole: a hole '
                                                                'is the delimiter, a name of letters, digits and _, '
-                                                               'and the closing delimiter, with nothing between']))
+                                                               'and the closing delimiter, with nothing between; a '
+                                                               "part's start puts # or ? before its name, and its end /"]))
+            self.assertEqual(holes(tmp, b'<ul>[[#r]]<li>[[a]]</li>[[/r]]</ul>{{#x}}', '-D', '[[', ']]')[2], ['text'])
             self.assertEqual(holes(tmp, page.replace(b'[[ c]]', b''), '-D', '[[', ']]')[2], ['text', 'url'])
             self.assertEqual(holes(tmp, b'<p><%=a%></p><a title="<%=b%>">', '-D', '<%=', '%>')[2], ['text', 'escaped'])
 
@@ -362,11 +404,13 @@ def build(tmp, cxx, mode, extra=()):
     os.makedirs(tmp, exist_ok=True)
     with open(os.path.join(HERE, 'holes', 'attack.html'), 'rb') as f:
         attack = f.read()
+    with open(os.path.join(HERE, 'holes', 'parts.html'), 'rb') as f:
+        parts = f.read()
     big, names = big_page()
-    for name, data in [('attack.html', attack), ('big.html', big)]:
+    for name, data in [('attack.html', attack), ('big.html', big), ('parts.html', parts)]:
         with open(os.path.join(tmp, name), 'wb') as f:
             f.write(data)
-        function = 't::Attack' if name == 'attack.html' else 't::Big'
+        function = {'attack.html': 't::Attack', 'big.html': 't::Big', 'parts.html': 't::Parts'}[name]
         p = page_tool('holes', function, name, name + '.h', name + '.coutify.cpp', cwd=tmp)
         assert p.returncode == 0, p.stderr.decode()
     with open(os.path.join(tmp, 'big-values.inc'), 'w') as f:
@@ -374,7 +418,8 @@ def build(tmp, cxx, mode, extra=()):
     exe = os.path.join(tmp, 'holes')
     p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], '-std=' + mode, *STRICT, *extra,
                         '-I', tmp, '-o', exe, os.path.join(HERE, 'holes_function.cpp'),
-                        os.path.join(tmp, 'attack.html.coutify.cpp'), os.path.join(tmp, 'big.html.coutify.cpp')],
+                        os.path.join(tmp, 'attack.html.coutify.cpp'), os.path.join(tmp, 'big.html.coutify.cpp'),
+                        os.path.join(tmp, 'parts.html.coutify.cpp')],
                        capture_output=True, timeout=WAIT)
     assert p.returncode == 0, p.stderr.decode(errors='replace')[:3000]
     return exe
@@ -428,9 +473,9 @@ class Escapes(unittest.TestCase):
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def printed(self, exe, values):
+    def printed(self, exe, values, mode='values'):
         feed = b''.join(b'%d\n' % len(v) + v for v in values)
-        p = subprocess.run([exe, 'values'], input=feed, capture_output=True, timeout=WAIT)
+        p = subprocess.run([exe, mode], input=feed, capture_output=True, timeout=WAIT)
         self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace'))
         pages, out = [], p.stdout
         while out:
@@ -459,6 +504,40 @@ class Escapes(unittest.TestCase):
                     found['title'] = root.find('.//title')
                     check_places(self, value, lambda element: found[element].text or '',
                                  lambda element, attribute: found[element].get(attribute))
+
+    def test_attack_values_stay_in_their_places_in_parts(self):
+        # Three rows, the second without its optional part; two cells of a table; two dots of an SVG.
+        parse = html5lib().parse
+        first = None
+        for name, exe in self.programs.items():
+            pages = self.printed(exe, ATTACKS, 'parts')
+            if first is None:
+                first = pages
+                shape = elements(parse(pages[ATTACKS.index(b'plain')], namespaceHTMLElements=False, scripting=True))
+            else:
+                self.assertEqual(pages, first, f'{name} prints other bytes than the first build')
+                continue
+            for value, page in zip(ATTACKS, pages):
+                with self.subTest(value=value):
+                    root = parse(page, namespaceHTMLElements=False, scripting=True)
+                    self.assertEqual(elements(root), shape, 'the value made or moved elements or attributes')
+                    want = unnul(read_back(value))
+                    rows = root.findall('.//ul[@id="rows"]/li')
+                    self.assertEqual(len(rows), 3)
+                    for i, row in enumerate(rows):
+                        self.assertEqual(unnul(row.find('span').text or ''), want)
+                        url, part = row.findall('a')
+                        self.assertEqual(unnul(url.get('title')), want)
+                        self.assertFalse(is_dangerous_url(url.get('href')), url.get('href'))
+                        self.assertEqual(part.get('href'), '/search?q=' + urllib.parse.quote(value, safe='-._~') + '&page=2')
+                        extra = row.findall('em')
+                        self.assertEqual(len(extra), 0 if i == 1 else 1)
+                        for e in extra:
+                            self.assertEqual((unnul(e.get('title')), unnul(e.text or '')), (want, want))
+                    cells = root.findall('.//td')
+                    self.assertEqual([unnul(c.text or '') for c in cells], [want, want])
+                    dots = [e for e in root.iter() if e.get('class') == 'svg']
+                    self.assertEqual([unnul(e.text or '') for e in dots], [want, want])
 
     def test_one_write_of_the_exact_page_then_one_flush(self):
         expected = big_expected()
@@ -558,6 +637,30 @@ CALLS = [
 HOLES_PAGE = b'<title>{{title}}</title><p>{{user}} {{count}}</p><a href="{{home}}">h</a><nav>{{menu}}</nav>'
 
 
+# A page with parts, and the calls of it: (call, the first mode it applies to, the first error's words or None).
+PARTS_PAGE = (b'<h1>{{title}}</h1><ul>{{#rows}}<li><a href="{{url}}">{{name}}</a>{{?note}}<em>{{text}}</em>{{/note}}'
+              b'</li>{{/rows}}</ul>')
+PART_CALLS = [
+    ('site::PrintList_rows a[] = {{"/a", "A", 0}}; site::PrintListValues x = {"t", a, }; site::PrintList(x);', 'c++98', None),
+    ('site::PrintList_rows_note n = {"!"}; site::PrintList_rows a[] = {{"/a", "A", n}, {"/b", "B", &n}}; '
+     'site::PrintListValues x = {"t", coutify::Rows<site::PrintList_rows>(a, 1)}; site::PrintList(x);', 'c++98', None),
+    ('std::vector<site::PrintList_rows> r; site::PrintList(v{"t", r});', 'c++11', None),
+    ('site::PrintList(v{"t", {{"/a", "A", nullptr}, {"/b", "B", nullptr}}});', 'c++11', None),
+    ('std::array<site::PrintList_rows, 1> r = {{{"/a", "A", nullptr}}}; site::PrintList(v{"t", r});', 'c++11', None),
+    ('site::PrintList(v{.title = "t", .rows = {}});', 'c++20', None),
+    ('site::PrintList(v{"t"});', 'c++14', 'site::PrintList: no value for the part rows'),
+    ('site::PrintList_rows r = {"/a", "A"}; (void)r;', 'c++14', 'site::PrintList: no value for the part rows.note'),
+    ('site::PrintList_rows r = {"/a"}; (void)r;', 'c++14', 'site::PrintList: no value for the hole rows.name'),
+    ('site::PrintList_rows_note n = {}; (void)n;', 'c++14', 'site::PrintList: no value for the hole rows.note.text'),
+    ('struct D : site::PrintList_rows {}; std::vector<D> r; site::PrintList(v{"t", r});', 'c++11',
+     "a part's rows are of its own row type"),
+    ('std::vector<site::PrintList_rows_note> r; site::PrintList(v{"t", r});', 'c++11', "a part's rows are of its own row type"),
+    ('std::list<site::PrintList_rows> r; site::PrintList(v{"t", r});', 'c++11', ''),
+    ('site::PrintList_rows r = {"/a", "A", true}; (void)r;', 'c++98', ''),
+    ('site::PrintList_rows r = {"/a", "A", 1}; (void)r;', 'c++98', ''),
+]
+
+
 class Calls(unittest.TestCase):
     """The caller's mistakes are compile errors, the first of which names
     what is wrong where the table says so, under both compilers in every mode
@@ -584,6 +687,39 @@ class Calls(unittest.TestCase):
                 call, error, cxx, mode, path = job
                 return subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], '-std=' + mode, '-fsyntax-only',
                                        *STRICT, *STRICTER[cxx], '-I', tmp, path], capture_output=True, timeout=WAIT)
+            with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+                results = list(pool.map(compile_one, jobs))
+            for (call, error, cxx, mode, _), p in zip(jobs, results):
+                with self.subTest(call=call, cxx=cxx, mode=mode):
+                    said = p.stderr.decode(errors='replace')
+                    if error is None:
+                        self.assertEqual((p.returncode, said), (0, ''))
+                        continue
+                    self.assertNotEqual(p.returncode, 0)
+                    first = [line for line in said.splitlines() if 'error' in line][0]
+                    self.assertIn(error, first)
+
+    def test_the_calls_of_parts(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            status, said, _ = holes(tmp, PARTS_PAGE, function='site::PrintList')
+            self.assertEqual(status, 0, said)
+            jobs = []
+            for i, (call, since, error) in enumerate(PART_CALLS):
+                path = os.path.join(tmp, f'call{i}.cpp')
+                with open(path, 'w') as f:
+                    f.write('#if __cplusplus >= 201103L\n#include <array>\n#include <list>\n#include <vector>\n#endif\n'
+                            '#include "page.h"\ntypedef site::PrintListValues v;\n'
+                            f'int main()\n{{\n    {call}\n    return 0;\n}}\n')
+                for cxx in ['g++', 'clang++']:
+                    for mode in MODES[MODES.index(since):]:
+                        jobs.append((call, error, cxx, mode, path))
+
+            def compile_one(job):
+                call, error, cxx, mode, path = job
+                # 0 is the null row of C++98, where no nullptr is.
+                quiet = ['-Wno-zero-as-null-pointer-constant']
+                return subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], '-std=' + mode, '-fsyntax-only',
+                                       *STRICT, *STRICTER[cxx], *quiet, '-I', tmp, path], capture_output=True, timeout=WAIT)
             with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
                 results = list(pool.map(compile_one, jobs))
             for (call, error, cxx, mode, _), p in zip(jobs, results):

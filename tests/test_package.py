@@ -377,6 +377,17 @@ class DocCode(unittest.TestCase):
                            body + 'int main()\n{\n    PrintPage();\n}\n', {'page.html': b'<p>C:\\temp</p>\n'})
             self.assertEqual(sh(os.path.join(b, 'app')).stdout, b'<p>C:\\temp</p>\n')
 
+    def test_the_readme_parts(self):
+        page = [b for b in self.blocks('html') if '{{#results}}' in b][0]
+        call = [b for b in self.blocks('cpp') if 'PrintResults' in b][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            b = self.build(tmp, 'set(CMAKE_CXX_STANDARD 11)\nfind_package(coutify REQUIRED)\nadd_executable(app main.cpp)\n'
+                                'coutify_generate(TARGET app INPUT results.html FUNCTION site::PrintResults HOLES)\n',
+                           '#include <vector>\n#include "results.html.h"\nint main()\n{\n' + call + '}\n',
+                           {'results.html': page.encode()})
+            self.assertEqual(sh(os.path.join(b, 'app')).stdout,
+                             b'<ul>\n<li><a href="/a">A</a></li>\n<li><a href="/b">B</a> <em>new</em></li>\n</ul>\n')
+
     def test_the_readme_folder_and_handler(self):
         cmake = [b for b in self.blocks('cmake') if 'FOLDER web' in b][0]
         handler = [b for b in self.blocks('cpp') if 'void Serve(' in b][0]
@@ -947,9 +958,10 @@ for _example in Examples.EXAMPLES:
 
 
 def check_holes_example(test, name, commands, program):
-    """A page with holes built by Make or Meson prints its values escaped;
-    an edit of its text recompiles its source alone; a refused hole and a
-    hole without a value stop the build, saying where and which."""
+    """A page with holes built by Make or Meson prints its values escaped,
+    its list a row each and its optional block; an edit of its text
+    recompiles its source alone; a refused hole, a refused part and a hole
+    without a value stop the build, saying where and which."""
     with tempfile.TemporaryDirectory() as tmp:
         d, env = installed_example(tmp, name)
         page = os.path.join(d, 'hello.html')
@@ -957,10 +969,19 @@ def check_holes_example(test, name, commands, program):
             original = f.read()
         values = {b'title': b'Messages &amp; more', b'user': b'Ann &lt;ann@example.org&gt;', b'count': b'3',
                   b'home': b'about:invalid#coutify', b'query': b'cats%20%26%20dogs'}
+        rows = [{b'id': b'1', b'subject': b'Lunch?', b'sender': b'Bob'},
+                {b'id': b'2', b'subject': b'&lt;b&gt;Urgent&lt;/b&gt;', b'sender': b'Eve &lt;eve@example.org&gt;'},
+                {b'id': b'3', b'subject': b'Re: cats &amp; dogs', b'sender': b'Ann'}]
+        notice = {b'text': b'Maintenance tonight &amp; tomorrow'}
+
+        def fill(text, given):
+            return re.sub(rb'\{\{(\w+)\}\}', lambda m: given[m.group(1)], text)
+        want = re.sub(rb'\{\{\?notice\}\}(.*?)\{\{/notice\}\}', lambda m: fill(m.group(1), notice), original, flags=re.S)
+        want = re.sub(rb'\{\{#messages\}\}(.*?)\{\{/messages\}\}', lambda m: b''.join(fill(m.group(1), r) for r in rows),
+                      want, flags=re.S)
         for command in commands:
             sh(*command, cwd=d, env=env)
-        test.assertEqual(sh(os.path.join(d, program)).stdout,
-                         re.sub(rb'\{\{(\w+)\}\}', lambda m: values[m.group(1)], original))
+        test.assertEqual(sh(os.path.join(d, program)).stdout, fill(want, values))
 
         def made():
             return {f: os.stat(os.path.join(r, f)).st_mtime_ns for r, _, files in os.walk(d) for f in files
@@ -974,8 +995,9 @@ def check_holes_example(test, name, commands, program):
         changed = sorted(f for f, t in made().items() if before.get(f) != t)
         test.assertEqual(len(changed), 1, changed)
         test.assertRegex(changed[0], r'hello\.html\.coutify(\.cpp)?\.o$')
-        for edit, said in [(b'<script>var user = "{{user}}";</script>\n</body>', b'hello.html:8:21: error: a hole inside a script'),
-                           (b'<p>{{extra}}</p>\n</body>', b'no value for the hole extra')]:
+        for edit, said in [(b'<script>var user = "{{user}}";</script>\n</body>', b'hello.html:12:21: error: a hole inside a script'),
+                           (b'<p>{{extra}}</p>\n</body>', b'no value for the hole extra'),
+                           (b'{{#more}}<p>{{/more}}\n</body>', b'hello.html:12:13: error: the part more leaves an element')]:
             with open(page, 'wb') as f:
                 f.write(original.replace(b'</body>', edit))
             p = sh(*commands[-1], cwd=d, env=env, ok=False)

@@ -1423,6 +1423,8 @@ GOLDEN_RUNS = [
     ('page', ['source', 'site::PrintPage', '{in}/page.html', '{out}/page.html.coutify.cpp'], ['page.html.coutify.cpp']),
     ('holes', ['holes', 'site::PrintHoles', '{in}/holes.html', '{out}/holes.html.h', '{out}/holes.html.coutify.cpp'],
      ['holes.html.h', 'holes.html.coutify.cpp']),
+    ('parts', ['holes', 'site::PrintParts', '{in}/parts.html', '{out}/parts.html.h', '{out}/parts.html.coutify.cpp'],
+     ['parts.html.h', 'parts.html.coutify.cpp']),
     ('folder', ['folder', '-c', 'utf-8', '-m', '*.css', '-n', '2', 'site::web', '{in}/web', '{out}/web.coutify'],
      ['web.coutify.h', 'web.coutify.index.cpp', 'web.coutify.respond.cpp', 'web.coutify.0.cpp', 'web.coutify.1.cpp']),
     ('folder-l', ['folder', '-l', '-n', '1', 'site::web', '{in}/web', '{out}/web.coutify'],
@@ -1431,8 +1433,8 @@ GOLDEN_RUNS = [
 
 
 class Golden(unittest.TestCase):
-    """The files coutify-page writes for a small page, a page with holes and
-    a folder in both forms are the stored ones, byte for byte: a change to
+    """The files coutify-page writes for a small page, a page with holes, one
+    with parts and a folder in both forms are the stored ones, byte for byte: a change to
     what users compile shows here as a difference, and is taken on purpose
     with COUTIFY_GOLDEN=update, which writes them anew."""
 

@@ -18,8 +18,24 @@ const int BLOCKS_MAX = 1 << 18;                 // a block a hole, and one each 
 const int STEPS_MAX = 3 * BLOCKS_MAX;           // what the plan's writer replays: bytes, a hole skipped, a LF, a cut
 const int NAME_POOL_LEN = 1 << 20;              // room for the holes' distinct names
 const int NAME_SLOTS = 1 << 18;                 // their hash table, at most half full
+const int PARTS_MAX = 4096;                     // the most parts in a page
+const int PART_DEPTH = 16;                      // the deepest they nest, as the printer takes them
+const int PART_MEMBERS = 64;                    // the most values and parts a row holds: the printer's PART_MEMBERS_MAX
+const int REASONS_LEN = 1 << 16;                // room for reasons that name a part
 const char SZ_NO_HOLE[] = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
-                          "and the closing delimiter, with nothing between";
+                          "and the closing delimiter, with nothing between; a part's start puts # or ? before "
+                          "its name, and its end /";
+
+// A part open where the page is read: its scope, where it opened, and what
+// its end must find as it was.
+struct PartOpen {
+    int iScope;                    // the part's, or its parent's where the part is refused
+    bool fRefused;
+    const char *pName;             // its name as the page spells it
+    int cbName;
+    long iLine, iColumn;
+    PartMark mark;                 // what its end must find
+};
 
 // What the source's writer does with the page once the plan is made, a step
 // after another: take bytes into the blocks, skip the bytes of a hole, put a
@@ -44,9 +60,27 @@ struct HolesPage {
     int aiNameStart[HOLES_MAX + 1];  // name i is [aiNameStart[i], aiNameStart[i + 1])
     int cNames;
     int aiSlot[NAME_SLOTS];          // 0, or a name's index and 1
+    // Each name's scope (0 the page's, else a part's), its place among the
+    // scope's members, and what it names: a hole (0), or a part ('#' of rows,
+    // '?' optional) and the scope it opens.
+    int aiNameScope[HOLES_MAX];
+    int aiMember[HOLES_MAX];
+    int aiNameKind[HOLES_MAX];
+    int aiPartScope[HOLES_MAX];
+    // The scopes: the page, then each part in the order it opens, with its
+    // name, the scope it stands in and how many members it has.
+    int aiScopeName[PARTS_MAX];
+    int aiScopeParent[PARTS_MAX];
+    int acMembers[PARTS_MAX];
+    int cScopes;
+    PartOpen aOpen[PART_DEPTH];
+    int cOpen;
+    char achReasons[REASONS_LEN];
+    int cbReasons;
     // The finder: the bytes that may be a hole, where they start, and how far they got.
     char achPending[PENDING_LEN];
     int cbPending;
+    int cbSigil;                     // 1 where a #, ? or / follows OPEN: a part's start or end
     int cbName;                      // of the name after OPEN, once OPEN is whole
     long iLine, iColumn;             // of the next byte
     long iPendingLine, iPendingColumn;
@@ -160,26 +194,54 @@ static void Literal(HolesPage *pPage, const char *p, size_t cb)
     Blocks(pPage, p, cb, false);
 }
 
-// The index of the name of cb bytes at p, added where it is new; -1 when there is no room.
-static int NameIndex(HolesPage *pPage, const char *p, int cb)
+// The index of the name of cb bytes at p in scope iScope, added where it is
+// new; -1 when there is no room, or the part's row has all the members it may.
+static int NameIndex(HolesPage *pPage, int iScope, const char *p, int cb)
 {
-    unsigned int iSlot = static_cast<unsigned int>(Hash(HASH_START, p, static_cast<size_t>(cb))) & (NAME_SLOTS - 1);
+    unsigned long long iHash = Hash(Hash(HASH_START, &iScope, sizeof iScope), p, static_cast<size_t>(cb));
+    unsigned int iSlot = static_cast<unsigned int>(iHash) & (NAME_SLOTS - 1);
     for (;; iSlot = (iSlot + 1) & (NAME_SLOTS - 1)) {
         int iName = pPage->aiSlot[iSlot] - 1;
         if (iName < 0)
             break;
         int iStart = pPage->aiNameStart[iName];
-        if (pPage->aiNameStart[iName + 1] - iStart == cb && memcmp(pPage->achNames + iStart, p, static_cast<size_t>(cb)) == 0)
+        if (pPage->aiNameScope[iName] == iScope && pPage->aiNameStart[iName + 1] - iStart == cb
+            && memcmp(pPage->achNames + iStart, p, static_cast<size_t>(cb)) == 0)
             return iName;
     }
-    if (pPage->cbNames + cb > NAME_POOL_LEN || pPage->cNames == NAME_SLOTS / 2)
+    if (pPage->cbNames + cb > NAME_POOL_LEN || pPage->cNames == NAME_SLOTS / 2
+        || (iScope > 0 && pPage->acMembers[iScope] == PART_MEMBERS))
         return -1;
     memcpy(pPage->achNames + pPage->cbNames, p, static_cast<size_t>(cb));
     pPage->cbNames += cb;
     pPage->aiSlot[iSlot] = pPage->cNames + 1;
+    pPage->aiNameScope[pPage->cNames] = iScope;
+    pPage->aiMember[pPage->cNames] = pPage->acMembers[iScope]++;
+    pPage->aiNameKind[pPage->cNames] = 0;
+    pPage->aiPartScope[pPage->cNames] = -1;
     pPage->aiNameStart[++pPage->cNames] = pPage->cbNames;
     return pPage->cNames - 1;
 }
+
+// The scope that a hole or part read now stands in.
+static int Scope(const HolesPage *pPage)
+{
+    return pPage->cOpen > 0 ? pPage->aOpen[pPage->cOpen - 1].iScope : 0;
+}
+
+// A reason that names the part of cb bytes at p: szBefore, the name, then
+// szAfter, kept in the page's pool of reasons.
+static const char *PartReason(HolesPage *pPage, const char *szBefore, const char *p, int cb, const char *szAfter)
+{
+    char *pAt = pPage->achReasons + pPage->cbReasons;
+    int cbRoom = REASONS_LEN - pPage->cbReasons;
+    int cbMade = snprintf(pAt, static_cast<size_t>(cbRoom), "%s%.*s%s", szBefore, cb, p, szAfter);
+    if (cbMade < 0 || cbMade >= cbRoom)
+        return "a part is refused; the page has more refused parts than coutify-page has room to name";
+    pPage->cbReasons += cbMade + 1;
+    return pAt;
+}
+
 
 // Adds a hole at the pending bytes' place, refused for szReason where that is not null.
 static void AddHole(HolesPage *pPage, const char *szReason, int iName)
@@ -204,6 +266,121 @@ static void AddHole(HolesPage *pPage, const char *szReason, int iName)
         pPage->iColumn = iColumn;
     }
     pPage->cHoles++;
+}
+
+// A part starts here, of kind '#' (rows) or '?' (optional): its block is
+// followed from the state it opens in, which its end must find again.
+static void OpenPart(HolesPage *pPage, int iKind, const char *pName, int cbName)
+{
+    Scan *pScan = &pPage->scan;
+    int iParent = Scope(pPage);
+    const char *szProblem = HoleNameProblem(pName, cbName);
+    if (szProblem == nullptr && pPage->cOpen == PART_DEPTH)
+        szProblem = "parts nest at most " COUTIFY_TEXT(16) " deep";
+    if (szProblem == nullptr && pPage->cScopes == PARTS_MAX)
+        szProblem = "the page has more parts than coutify-page has room for";
+    if (szProblem == nullptr)
+        szProblem = PartPlaceProblem(pScan);
+    int cBefore = pPage->acMembers[iParent];
+    int iName = szProblem == nullptr ? NameIndex(pPage, iParent, pName, cbName) : -1;
+    if (szProblem == nullptr && iName < 0)
+        szProblem = iParent > 0 && pPage->acMembers[iParent] == PART_MEMBERS
+                      ? "a part's row holds at most " COUTIFY_TEXT(64) " values and parts"
+                      : "the page has more distinct names than coutify-page has room for";
+    if (szProblem == nullptr && pPage->acMembers[iParent] == cBefore)
+        szProblem = PartReason(pPage, "the part ", pName, cbName, " opens again, or a hole of its name stands beside it");
+    if (szProblem != nullptr && pPage->cOpen < PART_DEPTH) {
+        // Refused, and followed still, so that its end is not refused as well.
+        AddHole(pPage, szProblem, -1);
+        PartOpen *pOpen = &pPage->aOpen[pPage->cOpen++];
+        pOpen->iScope = iParent;
+        pOpen->fRefused = true;
+        pOpen->pName = nullptr;
+        NextBlock(pPage, PLACE_CUT, false);
+        return;
+    }
+    if (szProblem != nullptr) {
+        AddHole(pPage, szProblem, -1);
+        return;
+    }
+    int iScope = pPage->cScopes++;
+    pPage->aiNameKind[iName] = iKind;
+    pPage->aiPartScope[iName] = iScope;
+    pPage->aiScopeName[iScope] = iName;
+    pPage->aiScopeParent[iScope] = iParent;
+    pPage->acMembers[iScope] = 0;
+    PartOpen *pOpen = &pPage->aOpen[pPage->cOpen++];
+    pOpen->iScope = iScope;
+    pOpen->fRefused = false;
+    pOpen->pName = pPage->achNames + pPage->aiNameStart[iName];
+    pOpen->cbName = cbName;
+    pOpen->iLine = pPage->iPendingLine;
+    pOpen->iColumn = pPage->iPendingColumn;
+    StartPart(pScan, &pOpen->mark);
+    NextBlock(pPage, static_cast<unsigned long>(iScope - 1) * 8 + 5, false);
+}
+
+// A part ends here: the innermost open one, of the same name, where the page
+// stands as it stood where the part opened.
+static void ClosePart(HolesPage *pPage, const char *pName, int cbName)
+{
+    Scan *pScan = &pPage->scan;
+    if (pPage->cOpen == 0) {
+        AddHole(pPage, PartReason(pPage, "the end of the part ", pName, cbName, ", which is not open here"), -1);
+        NextBlock(pPage, PLACE_CUT, false);
+        return;
+    }
+    PartOpen *pOpen = &pPage->aOpen[--pPage->cOpen];
+    if (pOpen->fRefused) {
+        NextBlock(pPage, PLACE_CUT, false);
+        return;
+    }
+    const char *szProblem = pOpen->cbName != cbName || memcmp(pOpen->pName, pName, static_cast<size_t>(cbName)) != 0
+                              ? PartReason(pPage, "the end of the part ", pName, cbName,
+                                           ", where another part is open, which ends first")
+                              : PartPlaceProblem(pScan);
+    switch (EndPart(pScan, &pOpen->mark)) {
+    case PART_WHOLE:
+        break;
+    case PART_TOO_DEEP:
+        szProblem = szProblem != nullptr ? szProblem : "a part holds elements nested deeper than coutify-page follows";
+        break;
+    case PART_CLOSES_OUTSIDE:
+        szProblem = szProblem != nullptr ? szProblem
+                                         : PartReason(pPage, "the part ", pName, cbName,
+                                                      " closes an element it did not open; a part holds whole elements");
+        break;
+    case PART_LEAVES_OPEN:
+        szProblem = szProblem != nullptr ? szProblem
+                                         : PartReason(pPage, "the part ", pName, cbName,
+                                                      " leaves an element it opened unclosed; a part holds whole elements");
+        break;
+    case PART_OTHER_FOREIGN:
+        szProblem = szProblem != nullptr
+                      ? szProblem
+                      : PartReason(pPage, "the part ", pName, cbName, " ends in other SVG or MathML than it starts in");
+        break;
+    }
+    if (szProblem != nullptr)
+        AddHole(pPage, szProblem, -1);
+    NextBlock(pPage, 6, false);
+}
+
+// The page ended: each part still open is refused where it opened.
+static void EndParts(HolesPage *pPage)
+{
+    for (int i = 0; i < pPage->cOpen; i++) {
+        const PartOpen *pOpen = &pPage->aOpen[i];
+        if (pOpen->fRefused || pPage->cHoles == HOLES_MAX)
+            continue;
+        Hole *pHole = &pPage->aHoles[pPage->cHoles++];
+        memset(pHole, 0, sizeof *pHole);
+        pHole->iName = -1;
+        pHole->iLine = pOpen->iLine;
+        pHole->iColumn = pOpen->iColumn;
+        pHole->szReason = PartReason(pPage, "the part ", pOpen->pName, pOpen->cbName, " does not end");
+    }
+    pPage->cOpen = 0;
 }
 
 static void Feed(HolesPage *pPage, const char *p, size_t cb);
@@ -248,15 +425,19 @@ static void Feed(HolesPage *pPage, const char *p, size_t cb)
             pPage->iPendingLine = pPage->iLine;
             pPage->iPendingColumn = pPage->iColumn;
             pPage->cbName = 0;
+            pPage->cbSigil = 0;
         }
         int ch = static_cast<unsigned char>(*p);
         int cbPending = pPage->cbPending;
+        int cbHead = cbOpen + pPage->cbSigil;  // OPEN and the sigil, where the name starts
         if (cbPending < cbOpen) {
             if (ch != static_cast<unsigned char>(szOpen[cbPending])) {
                 Unpend(pPage, nullptr);
                 continue;
             }
-        } else if (cbPending == cbOpen + pPage->cbName) {
+        } else if (cbPending == cbOpen && (ch == '#' || ch == '?' || ch == '/')) {
+            pPage->cbSigil = 1;
+        } else if (cbPending == cbHead + pPage->cbName) {
             bool fNameByte = ch == '_' || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
             if (fNameByte && pPage->cbName <= NAME_MAX_LEN) {
                 pPage->cbName++;
@@ -264,24 +445,38 @@ static void Feed(HolesPage *pPage, const char *p, size_t cb)
                 Unpend(pPage, fNameByte ? "a hole's name is longer than " COUTIFY_TEXT(COUTIFY_NAME_MAX) " characters" : SZ_NO_HOLE);
                 continue;
             }
-        } else if (ch != static_cast<unsigned char>(szClose[cbPending - cbOpen - pPage->cbName])) {
+        } else if (ch != static_cast<unsigned char>(szClose[cbPending - cbHead - pPage->cbName])) {
             Unpend(pPage, SZ_NO_HOLE);
             continue;
         }
         pPage->achPending[pPage->cbPending++] = static_cast<char>(ch);
         p++;
-        if (pPage->cbPending == cbOpen + pPage->cbName + cbClose && pPage->cbName > 0) {
-            // A hole, whole: its place, then the block that follows it.
-            const char *pName = pPage->achPending + cbOpen;
-            const char *szProblem = HoleNameProblem(pName, pPage->cbName);
-            int iName = szProblem == nullptr ? NameIndex(pPage, pName, pPage->cbName) : -1;
-            if (szProblem == nullptr && iName < 0)
-                szProblem = "the page has more distinct names than coutify-page has room for";
-            AddHole(pPage, szProblem, iName);
-            const Hole *pHole = &pPage->aHoles[pPage->cHoles - 1];
-            if (!pPage->fTooMany)
-                NextBlock(pPage, static_cast<unsigned long>(iName < 0 ? 0 : iName) * 8 + static_cast<unsigned long>(pHole->iPlace),
-                          false);
+        if (pPage->cbPending == cbHead + pPage->cbName + cbClose && pPage->cbName > 0) {
+            // A hole or a part's start or end, whole: its place, then the block that follows it.
+            const char *pName = pPage->achPending + cbHead;
+            int iSigil = pPage->cbSigil > 0 ? pPage->achPending[cbOpen] : 0;
+            if (iSigil == '/') {
+                ClosePart(pPage, pName, pPage->cbName);
+            } else if (iSigil != 0) {
+                OpenPart(pPage, iSigil, pName, pPage->cbName);
+            } else {
+                const char *szProblem = HoleNameProblem(pName, pPage->cbName);
+                int iName = szProblem == nullptr ? NameIndex(pPage, Scope(pPage), pName, pPage->cbName) : -1;
+                if (szProblem == nullptr && iName < 0)
+                    szProblem = Scope(pPage) > 0 && pPage->acMembers[Scope(pPage)] == PART_MEMBERS
+                                  ? "a part's row holds at most " COUTIFY_TEXT(64) " values and parts"
+                                  : "the page has more distinct names than coutify-page has room for";
+                if (szProblem == nullptr && pPage->aiNameKind[iName] != 0)
+                    szProblem = PartReason(pPage, "a hole of the name of the part ", pName, pPage->cbName,
+                                           ", which it stands beside");
+                AddHole(pPage, szProblem, iName);
+                const Hole *pHole = &pPage->aHoles[pPage->cHoles - 1];
+                if (!pPage->fTooMany)
+                    NextBlock(pPage,
+                              static_cast<unsigned long>(iName < 0 ? 0 : pPage->aiMember[iName]) * 8
+                                  + static_cast<unsigned long>(pHole->iPlace),
+                              false);
+            }
             pPage->iColumn += pPage->cbPending;
             AddStep(pPage, STEP_SKIP, pPage->cbPending);
             pPage->cbPending = 0;
@@ -295,11 +490,36 @@ struct HolesFill {
     HolesPage *pPage;
     const char *aszTypes[HOLES_MAX];
     int iName;  // the name SZ_MISSING is filled for
+    const char *szFunctionName;  // FUNCTION's last name
 };
 
 static void PutName(Output *pOut, const HolesPage *pPage, int iName)
 {
     Put(pOut, pPage->achNames + pPage->aiNameStart[iName], pPage->aiNameStart[iName + 1] - pPage->aiNameStart[iName]);
+}
+
+// The name of the scope iScope's part with the parts around it, each after
+// szBetween: rows.links; nothing for the page.
+static void PutPath(Output *pOut, const HolesPage *pPage, int iScope, const char *szBetween)
+{
+    if (iScope <= 0 || iScope >= PARTS_MAX)
+        return;
+    PutPath(pOut, pPage, pPage->aiScopeParent[iScope], szBetween);
+    if (pPage->aiScopeParent[iScope] > 0)
+        PutSz(pOut, szBetween);
+    PutName(pOut, pPage, pPage->aiScopeName[iScope]);
+}
+
+// The name of the row type of scope iScope's part, in the page's namespace: _1<>, or _values<> for the page.
+static void PutRowType(Output *pOut, int iScope, bool fTemplate)
+{
+    if (iScope == 0) {
+        PutSz(pOut, "_values");
+    } else {
+        PutSz(pOut, "_");
+        PutNumber(pOut, static_cast<unsigned long long>(iScope));
+    }
+    PutSz(pOut, fTemplate ? "<>" : "");
 }
 
 // The scope of the page's own namespace, in full: ::site::coutify_PrintHello.
@@ -316,6 +536,61 @@ static void PutScope(Output *pOut, const Names *pNames)
 
 static void FillHoles(Output *pOut, const char *pName, int cb, void *pv);
 
+// The type of the member of the name iName: a hole's value, or a part's rows.
+static void PutMemberType(Output *pOut, const HolesFill *pFill, int iName)
+{
+    const HolesPage *pPage = pFill->pPage;
+    PutSz(pOut, "::coutify::v" COUTIFY_ABI "::");
+    if (pPage->aiNameKind[iName] == 0) {
+        PutSz(pOut, pFill->aszTypes[iName]);
+        return;
+    }
+    PutSz(pOut, pPage->aiNameKind[iName] == '#' ? "Rows< " : "Optional< ");
+    PutScope(pOut, pFill->naming.pNames);
+    PutSz(pOut, "::");
+    PutRowType(pOut, pPage->aiPartScope[iName], true);
+    PutSz(pOut, " >");
+}
+
+// The members of scope iScope's row, a line each; fChecked, each with the
+// default that fails to compile, naming it, where a caller leaves it out.
+static void PutMembers(Output *pOut, const HolesFill *pFill, int iScope, bool fChecked)
+{
+    const HolesPage *pPage = pFill->pPage;
+    bool fFirst = true;
+    for (int i = 0; i < pPage->cNames; i++) {
+        if (pPage->aiNameScope[i] != iScope)
+            continue;
+        PutSz(pOut, fFirst ? "    " : "\n    ");
+        fFirst = false;
+        PutMemberType(pOut, pFill, i);
+        PutSz(pOut, " ");
+        PutName(pOut, pPage, i);
+        if (fChecked) {
+            PutSz(pOut, " = ");
+            PutScope(pOut, pFill->naming.pNames);
+            PutSz(pOut, "::missing_");
+            if (iScope > 0) {
+                PutNumber(pOut, static_cast<unsigned long long>(iScope));
+                PutSz(pOut, "_");
+            }
+            PutName(pOut, pPage, i);
+            PutSz(pOut, "<");
+            PutRowType(pOut, iScope, false);
+            PutSz(pOut, ">()");
+        }
+        PutSz(pOut, ";");
+    }
+}
+
+// The functions that fail to compile for the members of scope iScope a caller leaves out.
+static void PutMissing(Output *pOut, HolesFill *pFill, int iScope)
+{
+    for (pFill->iName = 0; pFill->iName < pFill->pPage->cNames; pFill->iName++)
+        if (pFill->pPage->aiNameScope[pFill->iName] == iScope)
+            PutTemplate(pOut, SZ_MISSING, FillHoles, pFill);
+}
+
 // Reads the page, placing its holes and planning the source's blocks, the
 // plan that the source is then written from; a page that cannot be read
 // again from its start, as a pipe, is kept for that in a file of our own
@@ -327,6 +602,9 @@ static bool PlanHoles(HolesPage *pPage, char *szCopy)
     pPage->iLine = 1;
     pPage->iColumn = 1;
     pPage->cBlocks = 1;
+    pPage->cScopes = 1;
+    pPage->aiScopeName[0] = -1;
+    pPage->aiScopeParent[0] = -1;
     pPage->iPageHash = HASH_START;
     szCopy[0] = '\0';
     off_t iStart = lseek(pPage->input.fd, 0, SEEK_CUR);
@@ -352,6 +630,7 @@ static bool PlanHoles(HolesPage *pPage, char *szCopy)
     while (pPage->cbPending > 0)
         Unpend(pPage, pPage->cbPending >= static_cast<int>(strlen(pPage->pArgs->szOpen)) ? SZ_NO_HOLE : nullptr);
     pPage->aiEntry[pPage->cBlocks - 1] = PLACE_END;
+    EndParts(pPage);
     EndScan(&pPage->scan);
     int iErrno = errno;
     if (pPage->input.iState == IN_FAILED)
@@ -417,42 +696,127 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
     } else if (IsSlot(pName, cb, "BYTES")) {
         PutHoleBlocks(pOut, pPage);
     } else if (IsSlot(pName, cb, "MISSING")) {
-        for (pFill->iName = 0; pFill->iName < pPage->cNames; pFill->iName++)
-            PutTemplate(pOut, SZ_MISSING, FillHoles, pFill);
-    } else if (IsSlot(pName, cb, "TYPE")) {
-        PutSz(pOut, pFill->aszTypes[pFill->iName]);
-    } else if (IsSlot(pName, cb, "HOLE")) {
+        PutMissing(pOut, pFill, 0);
+    } else if (IsSlot(pName, cb, "MEMBER_TYPE")) {
+        PutMemberType(pOut, pFill, pFill->iName);
+    } else if (IsSlot(pName, cb, "MISSING_ID")) {
+        // A member of a part's row is named with its part's number before it.
+        if (pPage->aiNameScope[pFill->iName] > 0) {
+            PutNumber(pOut, static_cast<unsigned long long>(pPage->aiNameScope[pFill->iName]));
+            PutSz(pOut, "_");
+        }
         PutName(pOut, pPage, pFill->iName);
+    } else if (IsSlot(pName, cb, "WHAT")) {
+        PutSz(pOut, pPage->aiNameKind[pFill->iName] != 0 ? "part" : "hole");
+    } else if (IsSlot(pName, cb, "SHOWN")) {
+        PutPath(pOut, pPage, pPage->aiNameScope[pFill->iName], ".");
+        PutSz(pOut, pPage->aiNameScope[pFill->iName] > 0 ? "." : "");
+        PutName(pOut, pPage, pFill->iName);
+    } else if (IsSlot(pName, cb, "NONE")) {
+        if (pPage->aiNameKind[pFill->iName] == 0) {
+            PutSz(pOut, "0");
+        } else {
+            PutMemberType(pOut, pFill, pFill->iName);
+            PutSz(pOut, pPage->aiNameKind[pFill->iName] == '#' ? "(nullptr, 0)" : "(nullptr)");
+        }
     } else if (fMembers || fChecked) {
-        for (int i = 0; i < pPage->cNames; i++) {
-            PutSz(pOut, i == 0 ? "    ::coutify::v" : "\n    ::coutify::v");
+        PutMembers(pOut, pFill, 0, fChecked);
+    } else if (IsSlot(pName, cb, "CHECKED_PARTS") || IsSlot(pName, cb, "PARTS")) {
+        // Each part's row before the row it stands in: the deepest first.
+        bool fCheckedParts = IsSlot(pName, cb, "CHECKED_PARTS");
+        for (int iScope = pPage->cScopes - 1; iScope > 0; iScope--) {
+            if (fCheckedParts)
+                PutMissing(pOut, pFill, iScope);
+            PutSz(pOut, "// The row of the part ");
+            PutPath(pOut, pPage, iScope, ".");
+            PutSz(pOut, ".\ntemplate <class = void> struct ");
+            PutRowType(pOut, iScope, false);
+            PutSz(pOut, " {\n");
+            PutMembers(pOut, pFill, iScope, fCheckedParts);
+            PutSz(pOut, pPage->acMembers[iScope] > 0 ? "\n};\n" : "};\n");
+        }
+    } else if (IsSlot(pName, cb, "PART_MEMBERS")) {
+        // What the printer reads a row's members with.
+        for (int iScope = 1; iScope < pPage->cScopes; iScope++) {
+            PutSz(pOut, "inline void members_");
+            PutNumber(pOut, static_cast<unsigned long long>(iScope));
+            PutSz(pOut, "(const void *pRow, ::coutify::v");
             PutSz(pOut, szV);
-            PutSz(pOut, "::");
-            PutSz(pOut, pFill->aszTypes[i]);
-            PutSz(pOut, " ");
-            PutName(pOut, pPage, i);
-            if (fChecked) {
-                PutSz(pOut, " = ");
-                PutScope(pOut, pFill->naming.pNames);
-                PutSz(pOut, "::missing_");
+            PutSz(pOut, "::Member *aMembers)\n{\n    const ");
+            PutRowType(pOut, iScope, true);
+            PutSz(pOut, " &row = *static_cast<const ");
+            PutRowType(pOut, iScope, true);
+            PutSz(pOut, " *>(pRow);\n    (void)row;\n    (void)aMembers;\n");
+            for (int i = 0; i < pPage->cNames; i++) {
+                if (pPage->aiNameScope[i] != iScope)
+                    continue;
+                PutSz(pOut, "    aMembers[");
+                PutNumber(pOut, static_cast<unsigned long long>(pPage->aiMember[i]));
+                PutSz(pOut, "] = &row.");
                 PutName(pOut, pPage, i);
-                PutSz(pOut, "<_values>()");
+                PutSz(pOut, ";\n");
             }
-            PutSz(pOut, ";");
+            PutSz(pOut, "}\n");
+        }
+    } else if (IsSlot(pName, cb, "ROW_TYPES")) {
+        for (int iScope = 1; iScope < pPage->cScopes; iScope++) {
+            PutSz(pOut, "typedef coutify_");
+            PutSz(pOut, pFill->szFunctionName);
+            PutSz(pOut, "::");
+            PutRowType(pOut, iScope, true);
+            PutSz(pOut, " ");
+            PutSz(pOut, pFill->szFunctionName);
+            PutSz(pOut, "_");
+            PutPath(pOut, pPage, iScope, "_");
+            PutSz(pOut, ";\n");
+        }
+    } else if (IsSlot(pName, cb, "SHAPES")) {
+        if (pPage->cScopes > 1) {
+            PutSz(pOut, "aShapes");
+        } else {
+            PutSz(pOut, "::coutify::v");
+            PutSz(pOut, szV);
+            PutSz(pOut, "::Shapes()");
         }
     } else if (IsSlot(pName, cb, "POINTERS")) {
-        PutSz(pOut, "    typedef const ::coutify::v");
+        PutSz(pOut, "    typedef ::coutify::v");
         PutSz(pOut, szV);
-        PutSz(pOut, "::Value *Pointer;\n");
-        if (pPage->cNames == 0) {
-            PutSz(pOut, "    typedef const Pointer *Pointers;\n    const Pointers apValues = Pointers();\n    (void)values;");
+        PutSz(pOut, "::Member Member;\n");
+        if (pPage->acMembers[0] == 0) {
+            PutSz(pOut, "    const ::coutify::v");
+            PutSz(pOut, szV);
+            PutSz(pOut, "::Members apValues = ::coutify::v");
+            PutSz(pOut, szV);
+            PutSz(pOut, "::Members();\n    (void)values;");
         } else {
-            PutSz(pOut, "    const Pointer apValues[] = {");
-            for (int i = 0; i < pPage->cNames; i++) {
-                PutSz(pOut, i % 4 == 0 ? "\n        " : " ");
+            PutSz(pOut, "    const Member apValues[] = {");
+            for (int i = 0, k = 0; i < pPage->cNames; i++) {
+                if (pPage->aiNameScope[i] != 0)
+                    continue;
+                PutSz(pOut, k++ % 4 == 0 ? "\n        " : " ");
                 PutSz(pOut, "&values.");
                 PutName(pOut, pPage, i);
                 PutSz(pOut, ",");
+            }
+            PutSz(pOut, "\n    };");
+        }
+        if (pPage->cScopes > 1) {
+            // Each part: its member in what it stands in, its row's size, and what reads its row.
+            PutSz(pOut, "\n    static const ::coutify::v");
+            PutSz(pOut, szV);
+            PutSz(pOut, "::Shape aShapes[] = {");
+            for (int iScope = 1; iScope < pPage->cScopes; iScope++) {
+                PutSz(pOut, "\n        { ");
+                PutNumber(pOut, static_cast<unsigned long long>(pPage->aiMember[pPage->aiScopeName[iScope]]));
+                PutSz(pOut, ", sizeof(coutify_");
+                PutSz(pOut, pFill->szFunctionName);
+                PutSz(pOut, "::");
+                PutRowType(pOut, iScope, true);
+                PutSz(pOut, "), coutify_");
+                PutSz(pOut, pFill->szFunctionName);
+                PutSz(pOut, "::members_");
+                PutNumber(pOut, static_cast<unsigned long long>(iScope));
+                PutSz(pOut, " },");
             }
             PutSz(pOut, "\n    };");
         }
@@ -550,6 +914,9 @@ int WriteHoles(const HolesArgs *pArgs)
     OpenInput(&page.input, fdPage, true);
     StartScan(&page.scan, page.aHoles, &page.cHoles);
     fill.naming.pNames = &pArgs->names;
+    fill.szFunctionName = pArgs->names.szFunction;
+    for (const char *p; (p = strstr(fill.szFunctionName, "::")) != nullptr;)
+        fill.szFunctionName = p + 2;
     fill.pPage = &page;
     char szCopy[PATH_LEN];
     bool fPlanned = PlanHoles(&page, szCopy);

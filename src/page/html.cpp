@@ -576,6 +576,63 @@ static const char *ValueReason(const Scan *pScan)
     return nullptr;
 }
 
+const char *PartPlaceProblem(const Scan *pScan)
+{
+    if (pScan->szUnknown != nullptr)
+        return pScan->szUnknown;
+    if (pScan->iState != S_DATA || StackReason(pScan) != nullptr)
+        return "a part opens and closes in text alone, not inside a tag, a comment, a script, a style or other raw text";
+    if (pScan->fLfDrops)
+        return "a part right after <pre>, <listing> or <textarea>, whose first line feed the parser drops once, not each time";
+    return nullptr;
+}
+
+// A hash of the foreign content open: its elements' names, namespaces and kinds (FNV-1a).
+static unsigned long long StackHash(const Scan *pScan)
+{
+    unsigned long long iHash = 14695981039346656037ULL;
+    int c = pScan->cStack < STACK_MAX ? pScan->cStack : STACK_MAX;
+    for (int i = -1; i < c; i++) {
+        const HtmlElement *pElement = i >= 0 ? &pScan->aStack[i] : nullptr;
+        const int aiFacts[] = { pElement != nullptr ? pElement->iNamespace : pScan->cStack,
+                          pElement != nullptr ? (pElement->fIsland ? 1 : 0) | (pElement->fIntegration ? 2 : 0)
+                                                    | (pElement->fMathText ? 4 : 0) | (pElement->fAnnotation ? 8 : 0)
+                                                    | (pElement->fScript ? 16 : 0) | (pElement->fStyle ? 32 : 0)
+                                              : 0,
+                          pElement != nullptr ? pElement->cbName : 0 };
+        for (int iFact : aiFacts)
+            // cppcheck-suppress useStlAlgorithm
+            iHash = (iHash ^ static_cast<unsigned int>(iFact)) * 1099511628211ULL;
+        for (int k = 0; pElement != nullptr && k < pElement->cbName && k < TAG_NAME_LEN; k++)
+            iHash = (iHash ^ static_cast<unsigned char>(pElement->achName[k])) * 1099511628211ULL;
+    }
+    return iHash;
+}
+
+void StartPart(Scan *pScan, PartMark *pMark)
+{
+    pMark->iStack = StackHash(pScan);
+    pMark->cOpenTags = pScan->cOpenTags;
+    pMark->iFloor = pScan->iFloor;
+    pScan->cParts++;
+    pScan->iFloor = pScan->cOpenTags;
+    pScan->achUnbalanced[0] = '\0';
+}
+
+PartEnd EndPart(Scan *pScan, const PartMark *pMark)
+{
+    PartEnd iEnd = pScan->fTooDeep ? PART_TOO_DEEP
+                 : pScan->achUnbalanced[0] != '\0' ? PART_CLOSES_OUTSIDE
+                 : pScan->cOpenTags != pMark->cOpenTags ? PART_LEAVES_OPEN
+                 : StackHash(pScan) != pMark->iStack ? PART_OTHER_FOREIGN : PART_WHOLE;
+    // The elements it held are its own; the part around it goes on.
+    pScan->cParts--;
+    pScan->cOpenTags = pMark->cOpenTags;
+    pScan->iFloor = pMark->iFloor;
+    pScan->achUnbalanced[0] = '\0';
+    return iEnd;
+}
+
 void PlaceHole(Scan *pScan, Hole *pHole)
 {
     pHole->iPlace = PLACE_CUT;

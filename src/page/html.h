@@ -20,6 +20,7 @@ const int ATTR_NAME_LEN = 256;    // of an attribute's
 const int ATTR_VALUE_LEN = 32;    // of the start of its value: an encoding
 const int SCHEME_LEN = 8;         // of a URL's scheme, longer than the four allowed
 const int STACK_MAX = 256;        // the deepest foreign content followed
+const int OPEN_TAGS_MAX = 256;    // the HTML elements followed inside parts
 // A hole of the page.
 struct Hole {
     int iName;             // its name's index, or -1 where it is not a hole
@@ -80,6 +81,15 @@ struct Scan {
     unsigned char abSeen[SEEN_BITS / 8];  // names opened outside foreign content, which may still be open
     const char *szUnknown;   // why the tree is not known from here on, every later hole refused for it
     bool fLfDrops;           // the last byte ended <pre>, <listing> or <textarea>
+    // Inside parts, the HTML elements opened outside foreign content since
+    // the outermost opened, each closed by its own end tag alone.
+    int cParts;              // how many parts are open
+    char aachOpen[OPEN_TAGS_MAX][TAG_NAME_LEN];
+    int acbOpen[OPEN_TAGS_MAX];
+    int cOpenTags;
+    int iFloor;              // how many were open when the innermost part opened
+    char achUnbalanced[TAG_NAME_LEN + 1];  // an end tag of an element the innermost part did not open, or ""
+    bool fTooDeep;           // more than OPEN_TAGS_MAX opened
 };
 // Starts the tokenizer in the data state, with the page's holes, *pcHoles of them.
 void StartScan(Scan *pScan, Hole *aHoles, const int *pcHoles);
@@ -89,6 +99,24 @@ void ScanBytes(Scan *pScan, const char *p, size_t cb);
 void PlaceHole(Scan *pScan, Hole *pHole);
 // The page ended: a hole in a tag that never closed is refused.
 void EndScan(Scan *pScan);
+// Why a part may not open or close here, or null: only in text, not in a
+// tag, comment, script, style or other raw text, nor right after a tag
+// whose first LF the parser drops, and where the tree is known.
+const char *PartPlaceProblem(const Scan *pScan);
+// What a part's end must find as its start left it, and what the part
+// around it had followed.
+struct PartMark {
+    unsigned long long iStack;  // a hash of the foreign content open
+    int cOpenTags;              // the HTML elements open
+    int iFloor;                 // the part around it's floor
+};
+// How a part ends: where it started, or else how not.
+enum PartEnd { PART_WHOLE, PART_CLOSES_OUTSIDE, PART_LEAVES_OPEN, PART_OTHER_FOREIGN, PART_TOO_DEEP };
+// A part starts here: followed from now on, its start noted in *pMark.
+void StartPart(Scan *pScan, PartMark *pMark);
+// The part started at *pMark ends here: how, and the part around it, if
+// any, followed on; its place is PartPlaceProblem's to judge.
+PartEnd EndPart(Scan *pScan, const PartMark *pMark);
 
 // The tokenizer's states, named as the standard names them.
 enum {

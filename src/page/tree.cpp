@@ -283,13 +283,46 @@ static void ForeignEndTag(Scan *pScan)
 }
 
 // The tag just ended with '>': the stack it changes, and what it switches the tokenizer to.
+// Inside a part, an HTML element opened outside foreign content: followed
+// to its end tag, but a void element, which has none.
+static void OpenInPart(Scan *pScan)
+{
+    if (pScan->cParts == 0 || IsOneOf(pScan->achTag, pScan->cbTag, "area base basefont bgsound br col embed frame hr "
+                                                                    "image img input keygen link meta param source track wbr"))
+        return;
+    if (pScan->cOpenTags == OPEN_TAGS_MAX) {
+        pScan->fTooDeep = true;
+        return;
+    }
+    CopyTagName(pScan, pScan->aachOpen[pScan->cOpenTags], &pScan->acbOpen[pScan->cOpenTags]);
+    pScan->cOpenTags++;
+}
+
+// Inside a part, an end tag outside foreign content: it closes the element
+// the part opened last, or it is one the part may not hold.
+static void CloseInPart(Scan *pScan)
+{
+    if (pScan->cParts == 0)
+        return;
+    int i = pScan->cOpenTags - 1;
+    if (i >= pScan->iFloor && IsTagName(pScan, pScan->aachOpen[i], pScan->acbOpen[i])) {
+        pScan->cOpenTags--;
+    } else if (pScan->achUnbalanced[0] == '\0') {
+        int cb = pScan->cbTag < TAG_NAME_LEN ? pScan->cbTag : TAG_NAME_LEN;
+        memcpy(pScan->achUnbalanced, pScan->achTag, static_cast<size_t>(cb));
+        pScan->achUnbalanced[cb] = '\0';
+    }
+}
+
 int TreeTag(Scan *pScan)
 {
     pScan->fLfDrops = false;
     if (pScan->fEndTag) {
         const HtmlElement *pTop = Top(pScan);
-        if (pScan->cStack == 0)
+        if (pScan->cStack == 0) {
+            CloseInPart(pScan);
             return S_DATA;
+        }
         if (pTop == nullptr)
             pScan->cStack--;  // deeper than the stack holds: taken to close the element it is in
         else if (IsHtml(pTop))
@@ -321,6 +354,7 @@ int TreeTag(Scan *pScan)
     if (pScan->cStack == 0) {
         unsigned int iBit = SeenBit(pScan);
         pScan->abSeen[iBit / 8] = static_cast<unsigned char>(pScan->abSeen[iBit / 8] | (1u << (iBit % 8)));
+        OpenInPart(pScan);
     } else {
         OpenHtml(pScan);
     }

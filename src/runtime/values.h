@@ -3,6 +3,9 @@
 // on, X_Y made the version.
 #include <cstdlib>
 #include <cstring>
+#if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
+#include <initializer_list>
+#endif
 #include <ostream>
 #include <string>
 #if __cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
@@ -123,6 +126,77 @@ typedef Hole<0> Text;
 typedef Hole<1> Url;
 typedef Hole<2> Plain;
 
+// A part of a page: n rows from p on, each a struct of the part's values,
+// read in place; an optional part has 0 rows or 1.
+struct Part {
+    const void *p;
+    ::std::size_t n;
+};
+
+// Where the rows of a part are taken from: an array, a container whose rows
+// lie side by side (std::vector, std::array), or a braced list, of the
+// part's own row type and no other.
+template <class Row> struct Rows : Part {
+    Rows(const Row *pRows, ::std::size_t cRows) { Set(pRows, pRows ? cRows : 0); }
+    template < ::std::size_t N> Rows(const Row (&aRows)[N] COUTIFY_LIFETIMEBOUND_X_Y) { Set(aRows, N); }
+#if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
+    template <class Range, class Same = typename Range::value_type>
+    Rows(const Range &rows COUTIFY_LIFETIMEBOUND_X_Y)
+    {
+        static_assert(sizeof(Same) == sizeof(Row) && Is(static_cast<Same *>(nullptr)),
+                      "a part's rows are of its own row type");
+        Set(rows.data(), rows.size());
+    }
+    Rows(::std::initializer_list<Row> rows COUTIFY_LIFETIMEBOUND_X_Y) { Set(rows.begin(), rows.size()); }
+  private:
+    static constexpr bool Is(const Row *) { return true; }
+    template <class Other> static constexpr bool Is(const Other *) { return false; }
+#else
+  private:
+#endif
+    void Set(const Row *pRows, ::std::size_t cRows)
+    {
+        p = pRows;
+        n = cRows;
+    }
+};
+
+// An optional part's row, or none: the row, or a pointer to it, null (0,
+// NULL or nullptr) for none.
+template <class Row> struct Optional : Part {
+    Optional(const Row *pRow) { Set(pRow, pRow ? 1 : 0); }
+    Optional(const Row &row COUTIFY_LIFETIMEBOUND_X_Y) { Set(&row, 1); }
+
+  private:
+    void Set(const void *pRow, ::std::size_t cRows)
+    {
+        p = pRow;
+        n = cRows;
+    }
+};
+
+// A member of a page's values, or of a part's row: a hole's value or a part.
+struct Member {
+    const Value *pValue;
+    const Part *pPart;
+    Member() {}  // left as it is: a row's are filled before they are read
+    Member(const Value *pOf) : pValue(pOf), pPart() {}
+    Member(const Part *pOf) : pValue(), pPart(pOf) {}
+};
+typedef const Member *Members;  // Members() is a null one
+
+// The most members a part's row may have; coutify-page refuses a part of more.
+static const ::std::size_t PART_MEMBERS_MAX = 64;
+
+// A part of a page as its printer sees it: its member in the members of
+// what it stands in, the size of its row, and what fills a row's members.
+struct Shape {
+    unsigned long iMember;
+    ::std::size_t cbRow;
+    void (*pfnMembers)(const void *pRow, Member *aMembers);
+};
+typedef const Shape *Shapes;  // Shapes() is a null one
+
 // True when a URL may start with the cb bytes at p: it has no scheme, or
 // http, https, mailto or tel, in any case, once its leading bytes up to 0x20
 // and every tab, LF and CR are dropped.
@@ -181,38 +255,101 @@ inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer p
         p = "about:invalid#coutify";
         cb = 21;
     }
-    static const char achHex[] = "0123456789ABCDEF";
+    // What each byte prints as: 1 where it is itself, else the size of its
+    // escape, in text and later in a URL.
+    static const unsigned char acbText[256] = {
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 6, 1, 1, 1, 5, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 4, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    };
+    static const unsigned char acbUrl[256] = {
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 3, 3,
+        3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 1,
+        3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 1, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+    };
+    const unsigned char *acbOf = iPlace == 4 ? acbUrl : acbText;
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
     ::std::size_t cbOut = 0;
+    if (!pch) {
+        for (::std::size_t i = 0; i < cb; i++)
+            cbOut += acbOf[pb[i]];
+        return cbOut;
+    }
+    static const char achHex[] = "0123456789ABCDEF";
     for (::std::size_t i = 0; i < cb;) {
         // A run of bytes that print as they are, then one escaped.
         ::std::size_t iRun = i;
-        for (; i < cb; i++) {
-            unsigned char ch = static_cast<unsigned char>(p[i]);
-            bool fPlain = iPlace == 4 ? (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')
-                                            || ch == '-' || ch == '.' || ch == '_' || ch == '~'
-                                      : ch != '&' && ch != '<' && ch != '>' && ch != '"' && ch != '\'';
-            if (!fPlain)
-                break;
-        }
-        if (pch && i > iRun)
+        while (i < cb && acbOf[pb[i]] == 1)
+            i++;
+        if (i > iRun)
             ::std::memcpy(pch + cbOut, p + iRun, i - iRun);
         cbOut += i - iRun;
         if (i == cb)
             break;
-        unsigned char ch = static_cast<unsigned char>(p[i++]);
+        unsigned char ch = pb[i++];
         char achPercent[3] = { '%', achHex[ch >> 4], achHex[ch & 15] };
         Bytes szEscape = iPlace == 4 ? achPercent : ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '>' ? "&gt;"
                        : ch == '"' ? "&quot;" : "&#39;";
-        ::std::size_t cbEscape = iPlace == 4 ? 3 : ::std::strlen(szEscape);
-        if (pch)
-            ::std::memcpy(pch + cbOut, szEscape, cbEscape);
-        cbOut += cbEscape;
+        ::std::memcpy(pch + cbOut, szEscape, acbOf[ch]);
+        cbOut += acbOf[ch];
     }
     return cbOut;
 }
 
-// Writes the blocks of a page with, after each, what its table says: a
-// value (its index times 8 and its place), nothing (0) or the end (7), in
+// Puts the blocks of a page at pch, or where pch is null only counts them,
+// from block *pi on, with after each what its table says: a value (its
+// member's index times 8 and its place), nothing (0), a part (its shape's
+// index times 8 and 5), whose blocks go once a row with the row's members,
+// the end of a part (6) or of the page (7); returns their size, and leaves
+// *pi at the end.
+inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned long *acbBlocks, const unsigned long *aiTable,
+                               Shapes aShapes, Members aMembers, ::std::size_t *pi, Buffer pch)
+{
+    ::std::size_t cb = 0, i = *pi;
+    for (;; i++) {
+        if (pch && acbBlocks[i] != 0)
+            ::std::memcpy(pch + cb, apchBlocks[i], acbBlocks[i]);
+        cb += acbBlocks[i];
+        unsigned long iEntry = aiTable[i] & 7;
+        if (iEntry == 6 || iEntry == 7)
+            break;
+        if (iEntry == 5) {
+            const Shape &shape = aShapes[aiTable[i] >> 3];
+            const Part &part = *aMembers[shape.iMember].pPart;
+            ::std::size_t iEnd = i;
+            for (::std::size_t k = 0; k < part.n; k++) {
+                Member aRow[PART_MEMBERS_MAX];
+                shape.pfnMembers(static_cast<const char *>(part.p) + k * shape.cbRow, aRow);
+                iEnd = i + 1;
+                cb += PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aRow, &iEnd, pch ? pch + cb : Buffer());
+            }
+            if (part.n == 0) {
+                // No row: on after the part's end, past the parts inside it.
+                for (int cDepth = 1; cDepth > 0;) {
+                    unsigned long iNext = aiTable[++iEnd] & 7;
+                    cDepth += iNext == 5 ? 1 : iNext == 6 ? -1 : 0;
+                }
+            }
+            i = iEnd;
+        } else if (iEntry != 0) {
+            cb += PutValue(*aMembers[aiTable[i] >> 3].pValue, iEntry, pch ? pch + cb : Buffer());
+        }
+    }
+    *pi = i;
+    return cb;
+}
+
+// Writes the blocks of a page, its values and parts as its table says, in
 // one write of a buffer of the exact size, then flushes out once. A failed
 // write, or no memory for the buffer, sets out's badbit. Kept out of line,
 // so that a source calling many pages compiles it once.
@@ -222,31 +359,17 @@ __declspec(noinline)
 __attribute__((__noinline__))
 #endif
 inline void PrintHoles(::std::ostream &out, const char *const *apchBlocks, const unsigned long *acbBlocks,
-                       const unsigned long *aiTable, const Value *const *apValues)
+                       const unsigned long *aiTable, Shapes aShapes, Members aMembers)
 {
-    ::std::size_t cb = 0;
-    for (::std::size_t i = 0;; i++) {
-        cb += acbBlocks[i];
-        if ((aiTable[i] & 7) == 7)
-            break;
-        if ((aiTable[i] & 7) != 0)
-            cb += PutValue(*apValues[aiTable[i] >> 3], aiTable[i] & 7, Buffer());
-    }
+    ::std::size_t i = 0;
+    ::std::size_t cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer());
     char *pch = static_cast<char *>(::std::malloc(cb + 1));
     if (!pch) {
         out.setstate(::std::ios_base::badbit);
         return;
     }
-    char *p = pch;
-    for (::std::size_t i = 0;; i++) {
-        if (acbBlocks[i] != 0)
-            ::std::memcpy(p, apchBlocks[i], acbBlocks[i]);
-        p += acbBlocks[i];
-        if ((aiTable[i] & 7) == 7)
-            break;
-        if ((aiTable[i] & 7) != 0)
-            p += PutValue(*apValues[aiTable[i] >> 3], aiTable[i] & 7, p);
-    }
+    i = 0;
+    (void)PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, pch);
     if (cb != 0)
         out.write(pch, static_cast< ::std::streamsize>(cb));
     ::std::free(pch);
@@ -257,5 +380,7 @@ using vX_Y::Html;
 using vX_Y::Text;
 using vX_Y::Url;
 using vX_Y::Plain;
+using vX_Y::Rows;
+using vX_Y::Optional;
 }  // namespace coutify
 #endif

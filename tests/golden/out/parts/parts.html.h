@@ -1,0 +1,514 @@
+// Made by coutify-page: declares site::PrintParts, which prints a page with holes.
+// Like the page, it carries no license of coutify's.
+// NOLINTBEGIN
+#ifndef COUTIFY_PAGE_b612613e1b624a05_H
+#define COUTIFY_PAGE_b612613e1b624a05_H
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
+#include <initializer_list>
+#endif
+#if __cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+#include <string_view>
+#endif
+#ifndef COUTIFY_VALUES_X_Y_H
+#define COUTIFY_VALUES_X_Y_H
+// Clang warns where a value outlives the characters it refers to.
+#if defined(__clang__) && __cplusplus >= 201103L && defined(__has_cpp_attribute)
+#if __has_cpp_attribute(clang::lifetimebound)
+#define COUTIFY_LIFETIMEBOUND_X_Y [[clang::lifetimebound]]
+#endif
+#elif defined(__clang__) && defined(__has_attribute)
+#if __has_attribute(lifetimebound)
+#define COUTIFY_LIFETIMEBOUND_X_Y __attribute__((lifetimebound))
+#endif
+#endif
+#ifndef COUTIFY_LIFETIMEBOUND_X_Y
+#define COUTIFY_LIFETIMEBOUND_X_Y
+#endif
+// A value's constructors are called, not inlined: a source that calls many
+// pages compiles each value as a call, in a fraction of the time.
+#if defined(_MSC_VER)
+#define COUTIFY_OUT_OF_LINE_X_Y __declspec(noinline)
+#elif defined(__GNUC__)
+#define COUTIFY_OUT_OF_LINE_X_Y __attribute__((__noinline__))
+#else
+#define COUTIFY_OUT_OF_LINE_X_Y
+#endif
+namespace coutify {
+namespace vX_Y {
+#if __cplusplus >= 201103L || defined(_MSC_VER)
+typedef long long Signed;
+typedef unsigned long long Unsigned;
+#else
+typedef long Signed;
+typedef unsigned long Unsigned;
+#endif
+typedef const char *Bytes;  // Bytes() is a null one, written the same way in every C++ mode
+typedef char *Buffer;       // and so is Buffer()
+
+// Trusted markup, printed as it is where a hole stands in text; made only
+// explicitly, and it refers to its caller's characters.
+struct Html {
+    Bytes p;
+    ::std::size_t cb;
+    explicit Html(const char *sz COUTIFY_LIFETIMEBOUND_X_Y) : p(sz), cb(sz ? ::std::strlen(sz) : 0) {}
+    explicit Html(const ::std::string &s COUTIFY_LIFETIMEBOUND_X_Y) : p(s.data()), cb(s.size()) {}
+#if __cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+    explicit Html(::std::string_view s COUTIFY_LIFETIMEBOUND_X_Y) : p(s.data()), cb(s.size()) {}
+#endif
+};
+
+// A hole's value: n bytes at p that its caller keeps (none where p is null),
+// trusted markup, or a number n. Three words, so that a call of a page
+// builds its values with few stores.
+struct Value {
+    Bytes p;
+    Unsigned n;
+    int iKind;  // 0 bytes, 1 markup, 2 a number, 3 a negative number
+};
+
+// The value of a hole that stands in text (Text), starts a URL (Url), or
+// stands elsewhere (Plain): a string or an integer, but no bool, char,
+// floating number or nullptr; only Text takes Html.
+template <int iType> struct Hole : Value {
+    COUTIFY_OUT_OF_LINE_X_Y Hole(const char *sz COUTIFY_LIFETIMEBOUND_X_Y) { Set(sz, sz ? ::std::strlen(sz) : 0, 0); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(const ::std::string &s COUTIFY_LIFETIMEBOUND_X_Y) { Set(s.data(), s.size(), 0); }
+#if __cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+    COUTIFY_OUT_OF_LINE_X_Y Hole(::std::string_view s COUTIFY_LIFETIMEBOUND_X_Y) { Set(s.data(), s.size(), 0); }
+#endif
+    COUTIFY_OUT_OF_LINE_X_Y Hole(const Html &html)
+    {
+#if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
+        static_assert(iType == 0, "coutify::Html goes only in a hole that stands in text");
+#else
+        (void)sizeof(char[iType == 0 ? 1 : -1]);  // coutify::Html goes only in a hole that stands in text
+#endif
+        Set(html.p, html.cb, 1);
+    }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(signed char i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(short i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(int i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(long i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(unsigned char i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(unsigned short i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(unsigned int i) { SetUnsigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(unsigned long i) { SetUnsigned(i); }
+#if __cplusplus >= 201103L || defined(_MSC_VER)
+    COUTIFY_OUT_OF_LINE_X_Y Hole(long long i) { SetSigned(i); }
+    COUTIFY_OUT_OF_LINE_X_Y Hole(unsigned long long i) { SetUnsigned(i); }
+    Hole(bool) = delete;
+    Hole(char) = delete;
+    Hole(float) = delete;
+    Hole(double) = delete;
+    Hole(long double) = delete;
+    Hole(decltype(nullptr)) = delete;
+#else
+  private:
+    Hole(bool);
+    Hole(char);
+    Hole(float);
+    Hole(double);
+    Hole(long double);
+#endif
+  private:
+    void Set(Bytes pBytes, Unsigned cbBytes, int iKindOf)
+    {
+        p = pBytes;
+        n = cbBytes;
+        iKind = iKindOf;
+    }
+    void SetSigned(Signed i) { Set(Bytes(), i < 0 ? Unsigned(0) - static_cast<Unsigned>(i) : static_cast<Unsigned>(i), i < 0 ? 3 : 2); }
+    void SetUnsigned(Unsigned i) { Set(Bytes(), i, 2); }
+};
+typedef Hole<0> Text;
+typedef Hole<1> Url;
+typedef Hole<2> Plain;
+
+// A part of a page: n rows from p on, each a struct of the part's values,
+// read in place; an optional part has 0 rows or 1.
+struct Part {
+    const void *p;
+    ::std::size_t n;
+};
+
+// Where the rows of a part are taken from: an array, a container whose rows
+// lie side by side (std::vector, std::array), or a braced list, of the
+// part's own row type and no other.
+template <class Row> struct Rows : Part {
+    Rows(const Row *pRows, ::std::size_t cRows) { Set(pRows, pRows ? cRows : 0); }
+    template < ::std::size_t N> Rows(const Row (&aRows)[N] COUTIFY_LIFETIMEBOUND_X_Y) { Set(aRows, N); }
+#if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
+    template <class Range, class Same = typename Range::value_type>
+    Rows(const Range &rows COUTIFY_LIFETIMEBOUND_X_Y)
+    {
+        static_assert(sizeof(Same) == sizeof(Row) && Is(static_cast<Same *>(nullptr)),
+                      "a part's rows are of its own row type");
+        Set(rows.data(), rows.size());
+    }
+    Rows(::std::initializer_list<Row> rows COUTIFY_LIFETIMEBOUND_X_Y) { Set(rows.begin(), rows.size()); }
+  private:
+    static constexpr bool Is(const Row *) { return true; }
+    template <class Other> static constexpr bool Is(const Other *) { return false; }
+#else
+  private:
+#endif
+    void Set(const Row *pRows, ::std::size_t cRows)
+    {
+        p = pRows;
+        n = cRows;
+    }
+};
+
+// An optional part's row, or none: the row, or a pointer to it, null (0,
+// NULL or nullptr) for none.
+template <class Row> struct Optional : Part {
+    Optional(const Row *pRow) { Set(pRow, pRow ? 1 : 0); }
+    Optional(const Row &row COUTIFY_LIFETIMEBOUND_X_Y) { Set(&row, 1); }
+
+  private:
+    void Set(const void *pRow, ::std::size_t cRows)
+    {
+        p = pRow;
+        n = cRows;
+    }
+};
+
+// A member of a page's values, or of a part's row: a hole's value or a part.
+struct Member {
+    const Value *pValue;
+    const Part *pPart;
+    Member() {}  // left as it is: a row's are filled before they are read
+    Member(const Value *pOf) : pValue(pOf), pPart() {}
+    Member(const Part *pOf) : pValue(), pPart(pOf) {}
+};
+typedef const Member *Members;  // Members() is a null one
+
+// The most members a part's row may have; coutify-page refuses a part of more.
+static const ::std::size_t PART_MEMBERS_MAX = 64;
+
+// A part of a page as its printer sees it: its member in the members of
+// what it stands in, the size of its row, and what fills a row's members.
+struct Shape {
+    unsigned long iMember;
+    ::std::size_t cbRow;
+    void (*pfnMembers)(const void *pRow, Member *aMembers);
+};
+typedef const Shape *Shapes;  // Shapes() is a null one
+
+// True when a URL may start with the cb bytes at p: it has no scheme, or
+// http, https, mailto or tel, in any case, once its leading bytes up to 0x20
+// and every tab, LF and CR are dropped.
+inline bool IsSafeUrl(Bytes p, ::std::size_t cb)
+{
+    ::std::size_t i = 0;
+    while (i < cb && static_cast<unsigned char>(p[i]) <= 0x20)
+        i++;
+    char achScheme[8];
+    ::std::size_t cbScheme = 0;
+    for (; i < cb && p[i] != ':'; i++) {
+        char ch = p[i];
+        if (ch == '\t' || ch == '\n' || ch == '\r')
+            continue;
+        bool fAlpha = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+        if (!fAlpha && !(cbScheme > 0 && ((ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.')))
+            return true;  // no scheme: a relative URL
+        if (cbScheme < sizeof achScheme)
+            achScheme[cbScheme] = fAlpha ? static_cast<char>(ch | 0x20) : ch;
+        cbScheme++;
+    }
+    if (i == cb)
+        return true;
+    return (cbScheme == 4 && ::std::memcmp(achScheme, "http", 4) == 0)
+        || (cbScheme == 5 && ::std::memcmp(achScheme, "https", 5) == 0)
+        || (cbScheme == 6 && ::std::memcmp(achScheme, "mailto", 6) == 0)
+        || (cbScheme == 3 && ::std::memcmp(achScheme, "tel", 3) == 0);
+}
+
+// Puts the value as a hole of place iPlace prints it (1 text, 2 escaped
+// text, 3 a URL's start, 4 later in a URL) at pch, or where pch is null only
+// counts it; returns its size.
+inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer pch)
+{
+    char achNumber[24];
+    Bytes p = value.p;
+    ::std::size_t cb = static_cast< ::std::size_t>(value.n);
+    if (value.iKind >= 2) {
+        char *pStart = achNumber + sizeof achNumber;
+        Unsigned n = value.n;
+        do {
+            *--pStart = static_cast<char>('0' + static_cast<int>(n % 10));
+            n /= 10;
+        } while (n != 0);
+        if (value.iKind == 3)
+            *--pStart = '-';
+        p = pStart;
+        cb = static_cast< ::std::size_t>(achNumber + sizeof achNumber - pStart);
+    }
+    if (value.iKind == 1 && iPlace == 1) {
+        if (pch && cb != 0)
+            ::std::memcpy(pch, p, cb);
+        return cb;
+    }
+    if (iPlace == 3 && !IsSafeUrl(p, cb)) {
+        p = "about:invalid#coutify";
+        cb = 21;
+    }
+    // What each byte prints as: 1 where it is itself, else the size of its
+    // escape, in text and later in a URL.
+    static const unsigned char acbText[256] = {
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 6, 1, 1, 1, 5, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 4, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    };
+    static const unsigned char acbUrl[256] = {
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 3, 3,
+        3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 3, 1,
+        3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 3, 1, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+        3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
+    };
+    const unsigned char *acbOf = iPlace == 4 ? acbUrl : acbText;
+    const unsigned char *pb = reinterpret_cast<const unsigned char *>(p);
+    ::std::size_t cbOut = 0;
+    if (!pch) {
+        for (::std::size_t i = 0; i < cb; i++)
+            cbOut += acbOf[pb[i]];
+        return cbOut;
+    }
+    static const char achHex[] = "0123456789ABCDEF";
+    for (::std::size_t i = 0; i < cb;) {
+        // A run of bytes that print as they are, then one escaped.
+        ::std::size_t iRun = i;
+        while (i < cb && acbOf[pb[i]] == 1)
+            i++;
+        if (i > iRun)
+            ::std::memcpy(pch + cbOut, p + iRun, i - iRun);
+        cbOut += i - iRun;
+        if (i == cb)
+            break;
+        unsigned char ch = pb[i++];
+        char achPercent[3] = { '%', achHex[ch >> 4], achHex[ch & 15] };
+        Bytes szEscape = iPlace == 4 ? achPercent : ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '>' ? "&gt;"
+                       : ch == '"' ? "&quot;" : "&#39;";
+        ::std::memcpy(pch + cbOut, szEscape, acbOf[ch]);
+        cbOut += acbOf[ch];
+    }
+    return cbOut;
+}
+
+// Puts the blocks of a page at pch, or where pch is null only counts them,
+// from block *pi on, with after each what its table says: a value (its
+// member's index times 8 and its place), nothing (0), a part (its shape's
+// index times 8 and 5), whose blocks go once a row with the row's members,
+// the end of a part (6) or of the page (7); returns their size, and leaves
+// *pi at the end.
+inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned long *acbBlocks, const unsigned long *aiTable,
+                               Shapes aShapes, Members aMembers, ::std::size_t *pi, Buffer pch)
+{
+    ::std::size_t cb = 0, i = *pi;
+    for (;; i++) {
+        if (pch && acbBlocks[i] != 0)
+            ::std::memcpy(pch + cb, apchBlocks[i], acbBlocks[i]);
+        cb += acbBlocks[i];
+        unsigned long iEntry = aiTable[i] & 7;
+        if (iEntry == 6 || iEntry == 7)
+            break;
+        if (iEntry == 5) {
+            const Shape &shape = aShapes[aiTable[i] >> 3];
+            const Part &part = *aMembers[shape.iMember].pPart;
+            ::std::size_t iEnd = i;
+            for (::std::size_t k = 0; k < part.n; k++) {
+                Member aRow[PART_MEMBERS_MAX];
+                shape.pfnMembers(static_cast<const char *>(part.p) + k * shape.cbRow, aRow);
+                iEnd = i + 1;
+                cb += PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aRow, &iEnd, pch ? pch + cb : Buffer());
+            }
+            if (part.n == 0) {
+                // No row: on after the part's end, past the parts inside it.
+                for (int cDepth = 1; cDepth > 0;) {
+                    unsigned long iNext = aiTable[++iEnd] & 7;
+                    cDepth += iNext == 5 ? 1 : iNext == 6 ? -1 : 0;
+                }
+            }
+            i = iEnd;
+        } else if (iEntry != 0) {
+            cb += PutValue(*aMembers[aiTable[i] >> 3].pValue, iEntry, pch ? pch + cb : Buffer());
+        }
+    }
+    *pi = i;
+    return cb;
+}
+
+// Writes the blocks of a page, its values and parts as its table says, in
+// one write of a buffer of the exact size, then flushes out once. A failed
+// write, or no memory for the buffer, sets out's badbit. Kept out of line,
+// so that a source calling many pages compiles it once.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#elif defined(__GNUC__)
+__attribute__((__noinline__))
+#endif
+inline void PrintHoles(::std::ostream &out, const char *const *apchBlocks, const unsigned long *acbBlocks,
+                       const unsigned long *aiTable, Shapes aShapes, Members aMembers)
+{
+    ::std::size_t i = 0;
+    ::std::size_t cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer());
+    char *pch = static_cast<char *>(::std::malloc(cb + 1));
+    if (!pch) {
+        out.setstate(::std::ios_base::badbit);
+        return;
+    }
+    i = 0;
+    (void)PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, pch);
+    if (cb != 0)
+        out.write(pch, static_cast< ::std::streamsize>(cb));
+    ::std::free(pch);
+    out.flush();
+}
+}  // namespace vX_Y
+using vX_Y::Html;
+using vX_Y::Text;
+using vX_Y::Url;
+using vX_Y::Plain;
+using vX_Y::Rows;
+using vX_Y::Optional;
+}  // namespace coutify
+#endif
+
+#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
+#pragma GCC visibility push(default)
+#endif
+namespace site {
+namespace coutify_PrintParts {
+// The page's blocks, and what follows each.
+extern const char *const apchBlocks[];
+extern const unsigned long acbBlocks[];
+extern const unsigned long aiTable[];
+}  // namespace coutify_PrintParts
+}
+#if defined(__GNUC__) && !defined(_WIN32) && !defined(__CYGWIN__)
+#pragma GCC visibility pop
+#endif
+namespace site {
+namespace coutify_PrintParts {
+// The page's values, a member a hole or part, in the order the page first
+// names them, and each part's row, a struct of the part's own values. From
+// C++14, a value left out is an error that names its hole.
+#if __cplusplus >= 201402L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201402L)
+template <class T> ::coutify::vX_Y::Text missing_2_text()
+{
+    static_assert(sizeof(T) == 0, "site::PrintParts: no value for the hole rows.note.text");
+    return 0;
+}
+// The row of the part rows.note.
+template <class = void> struct _2 {
+    ::coutify::vX_Y::Text text = ::site::coutify_PrintParts::missing_2_text<_2>();
+};
+template <class T> ::coutify::vX_Y::Url missing_1_url()
+{
+    static_assert(sizeof(T) == 0, "site::PrintParts: no value for the hole rows.url");
+    return 0;
+}
+template <class T> ::coutify::vX_Y::Text missing_1_name()
+{
+    static_assert(sizeof(T) == 0, "site::PrintParts: no value for the hole rows.name");
+    return 0;
+}
+template <class T> ::coutify::vX_Y::Optional< ::site::coutify_PrintParts::_2<> > missing_1_note()
+{
+    static_assert(sizeof(T) == 0, "site::PrintParts: no value for the part rows.note");
+    return ::coutify::vX_Y::Optional< ::site::coutify_PrintParts::_2<> >(nullptr);
+}
+// The row of the part rows.
+template <class = void> struct _1 {
+    ::coutify::vX_Y::Url url = ::site::coutify_PrintParts::missing_1_url<_1>();
+    ::coutify::vX_Y::Text name = ::site::coutify_PrintParts::missing_1_name<_1>();
+    ::coutify::vX_Y::Optional< ::site::coutify_PrintParts::_2<> > note = ::site::coutify_PrintParts::missing_1_note<_1>();
+};
+template <class T> ::coutify::vX_Y::Plain missing_title()
+{
+    static_assert(sizeof(T) == 0, "site::PrintParts: no value for the hole title");
+    return 0;
+}
+template <class T> ::coutify::vX_Y::Rows< ::site::coutify_PrintParts::_1<> > missing_rows()
+{
+    static_assert(sizeof(T) == 0, "site::PrintParts: no value for the part rows");
+    return ::coutify::vX_Y::Rows< ::site::coutify_PrintParts::_1<> >(nullptr, 0);
+}
+
+template <class = void> struct _values {
+    ::coutify::vX_Y::Plain title = ::site::coutify_PrintParts::missing_title<_values>();
+    ::coutify::vX_Y::Rows< ::site::coutify_PrintParts::_1<> > rows = ::site::coutify_PrintParts::missing_rows<_values>();
+};
+#else
+// The row of the part rows.note.
+template <class = void> struct _2 {
+    ::coutify::vX_Y::Text text;
+};
+// The row of the part rows.
+template <class = void> struct _1 {
+    ::coutify::vX_Y::Url url;
+    ::coutify::vX_Y::Text name;
+    ::coutify::vX_Y::Optional< ::site::coutify_PrintParts::_2<> > note;
+};
+template <class = void> struct _values {
+    ::coutify::vX_Y::Plain title;
+    ::coutify::vX_Y::Rows< ::site::coutify_PrintParts::_1<> > rows;
+};
+#endif
+inline void members_1(const void *pRow, ::coutify::vX_Y::Member *aMembers)
+{
+    const _1<> &row = *static_cast<const _1<> *>(pRow);
+    (void)row;
+    (void)aMembers;
+    aMembers[0] = &row.url;
+    aMembers[1] = &row.name;
+    aMembers[2] = &row.note;
+}
+inline void members_2(const void *pRow, ::coutify::vX_Y::Member *aMembers)
+{
+    const _2<> &row = *static_cast<const _2<> *>(pRow);
+    (void)row;
+    (void)aMembers;
+    aMembers[0] = &row.text;
+}
+}  // namespace coutify_PrintParts
+typedef coutify_PrintParts::_values<> PrintPartsValues;
+typedef coutify_PrintParts::_1<> PrintParts_rows;
+typedef coutify_PrintParts::_2<> PrintParts_rows_note;
+
+// Prints the page to out, each value escaped for where its hole stands,
+// with one write, then flushes out once. A failed write sets out's badbit.
+// Kept out of line, so that a source calling many pages only builds their values.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#elif defined(__GNUC__)
+__attribute__((__noinline__))
+#endif
+inline void PrintParts(PrintPartsValues values, ::std::ostream &out = ::std::cout)
+{
+    typedef ::coutify::vX_Y::Member Member;
+    const Member apValues[] = {
+        &values.title, &values.rows,
+    };
+    static const ::coutify::vX_Y::Shape aShapes[] = {
+        { 1, sizeof(coutify_PrintParts::_1<>), coutify_PrintParts::members_1 },
+        { 2, sizeof(coutify_PrintParts::_2<>), coutify_PrintParts::members_2 },
+    };
+    ::coutify::vX_Y::PrintHoles(out, coutify_PrintParts::apchBlocks, coutify_PrintParts::acbBlocks, coutify_PrintParts::aiTable,
+                               aShapes, apValues);
+}
+}
+#endif
+// NOLINTEND
