@@ -622,7 +622,10 @@ CALLS = [
     ('site::PrintHello(v{.title = "t", .count = 1, .home = "/", .menu = "m"});', 'c++20',
      'site::PrintHello: no value for the hole user'),
     ('site::PrintHelloValues x; site::PrintHello(x);', 'c++14', 'no value for the hole'),
-    ('site::PrintHello(v{.title = "t", .usr = "u", .count = 1, .home = "/", .menu = "m"});', 'c++20', ''),
+    # A misspelled designator is named by both compilers where the values are spelled with their type.
+    ('site::PrintHello(v{.title = "t", .usr = "u", .count = 1, .home = "/", .menu = "m"});', 'c++20', "usr"),
+    # As a bare braced list, GCC 12's first line names no member ("could not convert"); Clang's does.
+    ('site::PrintHello({.title = "t", .usr = "u", .count = 1, .home = "/", .menu = "m"});', 'c++20', ''),
     ('site::PrintHelloValues x = {"t", "u", true, "/", "m"}; (void)x;', 'c++98', ''),
     ("site::PrintHelloValues x = {\"t\", 'u', 1, \"/\", \"m\"}; (void)x;", 'c++98', ''),
     ('site::PrintHelloValues x = {"t", "u", 1.5, "/", "m"}; (void)x;', 'c++98', ''),
