@@ -1441,9 +1441,11 @@ class Golden(unittest.TestCase):
     def test_the_stored_files(self):
         with open(os.path.join(HERE, '..', 'CMakeLists.txt')) as f:
             version = re.search(r'project\(coutify VERSION (\d+)\.(\d+)\.(\d+)', f.read()).groups()
-        inputs = os.path.realpath(os.path.join(GOLDEN, 'in'))
         update = os.environ.get('COUTIFY_GOLDEN') == 'update'
         with tempfile.TemporaryDirectory() as tmp:
+            # A copy of the fixture at a path of plain bytes, which the assembler's paths hold as they are.
+            inputs = os.path.join(os.path.realpath(tmp), 'in')
+            shutil.copytree(os.path.join(GOLDEN, 'in'), inputs)
             for run, args, outputs in GOLDEN_RUNS:
                 out = os.path.join(tmp, run)
                 os.makedirs(out, exist_ok=True)
