@@ -735,6 +735,28 @@ class Calls(unittest.TestCase):
                     first = [line for line in said.splitlines() if 'error' in line][0]
                     self.assertIn(error, first)
 
+    def test_parts_over_msvc_blocks(self):
+        # A part whose block MSVC's cuts divide prints each row whole, and none, with and without the cuts.
+        big = b'x' * 70000
+        page = b'<p>{{a}}</p>{{#r}}<div>' + big + b'{{v}}' + big + b'</div>{{/r}}<i>{{b}}</i>'
+        main = ('#include <iostream>\n#include <vector>\n#include "page.h"\nint main()\n{\n'
+                '    std::vector<site::Big_r> rows = {{"1<"}, {"2&"}}, none;\n'
+                '    site::Big({"A", rows, "B"});\n    std::cout << "|";\n    site::Big({"A", none, "B"});\n}\n')
+        want = (b'<p>A</p><div>' + big + b'1&lt;' + big + b'</div><div>' + big + b'2&amp;' + big + b'</div><i>B</i>|'
+                b'<p>A</p><i>B</i>')
+        with tempfile.TemporaryDirectory() as tmp:
+            status, said, _ = holes(tmp, page, function='site::Big')
+            self.assertEqual(status, 0, said)
+            with open(os.path.join(tmp, 'main.cpp'), 'w') as f:
+                f.write(main)
+            for flags in [[], ['-DCOUTIFY_BLOCKS']]:
+                with self.subTest(flags=flags):
+                    exe = os.path.join(tmp, 'big')
+                    p = subprocess.run([GXX, '-std=c++11', *STRICT, *flags, '-I', tmp, '-o', exe, os.path.join(tmp, 'main.cpp'),
+                                        os.path.join(tmp, 'page.cpp')], capture_output=True, timeout=WAIT)
+                    self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+                    self.assertEqual(subprocess.run([exe], capture_output=True, timeout=WAIT).stdout, want)
+
     def test_clang_warns_of_values_made_of_temporaries(self):
         with tempfile.TemporaryDirectory() as tmp:
             self.assertEqual(holes(tmp, HOLES_PAGE, function='site::PrintHello')[0], 0)
