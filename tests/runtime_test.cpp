@@ -155,6 +155,44 @@ TEST(Runtime, UrlStarts)
 // The folder made by hand, as coutify-page would make it.
 using namespace hand;
 
+// A page of one value in text and one later in a URL, printed whole: from a
+// buffer of the most it may print, or, where that is over 16 MiB, of the
+// size counted first.
+TEST(Runtime, PagesPrintWhole)
+{
+    const char *const apchBlocks[] = { "<p>", "</p><a href=\"/?q=", "\">" };
+    const unsigned long acbBlocks[] = { 3, 17, 2 };
+    const unsigned long aiTable[] = { 0 * 8 + 1, 1 * 8 + 4, 7 };
+    struct {
+        std::string sText, sPart, sWant;
+    } const aCases[] = {
+        { "", "", "<p></p><a href=\"/?q=\">" },
+        { "a<b", "c d", "<p>a&lt;b</p><a href=\"/?q=c%20d\">" },
+        { std::string(3 << 20, '"'), std::string(1 << 20, ' '), "" },  // over 16 MiB at most: counted
+        { std::string(1 << 20, 'x'), std::string(1 << 20, '/'), "" },
+        { std::string(1000, '"'), std::string(1000, ' '), "" },  // each byte its longest escape
+    };
+    for (const auto &c : aCases) {
+        rt::Text text(c.sText);
+        rt::Plain part(c.sPart);
+        const rt::Member aMembers[] = { &text, &part };
+        std::ostringstream out;
+        rt::PrintHoles(out, apchBlocks, acbBlocks, aiTable, rt::Shapes(), aMembers);
+        std::string sWant = c.sWant;
+        if (sWant.empty()) {
+            std::string sText, sPart;
+            for (char ch : c.sText)
+                sText += ch == '"' ? "&quot;" : std::string(1, ch);
+            for (char ch : c.sPart)
+                sPart += ch == ' ' ? "%20" : ch == '/' ? "%2F" : std::string(1, ch);
+            sWant = "<p>" + sText + "</p><a href=\"/?q=" + sPart + "\">";
+        }
+        EXPECT_TRUE(out.good());
+        EXPECT_EQ(out.str().size(), sWant.size());
+        EXPECT_TRUE(out.str() == sWant);
+    }
+}
+
 TEST(Runtime, Lookup)
 {
     for (const rt::File &file : FILES) {

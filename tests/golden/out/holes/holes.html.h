@@ -307,6 +307,25 @@ inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer p
     return cbOut;
 }
 
+// The most bytes the value prints as in place iPlace: six a byte escaped
+// as text, or the 21 of about:invalid#coutify; three a byte later in a URL;
+// a number's digits; the largest size where that is more than a size holds.
+inline ::std::size_t MostOf(const Value &value, unsigned long iPlace)
+{
+    ::std::size_t cb = static_cast< ::std::size_t>(value.n), cbMax = static_cast< ::std::size_t>(-1);
+    if (value.iKind >= 2)
+        return 24;
+    if (value.n > cbMax / 8)
+        return cbMax;
+    return value.iKind == 1 && iPlace == 1 ? cb : iPlace == 4 ? 3 * cb : 6 * cb + 21;
+}
+
+// a + b, or the largest size where that is more than a size holds.
+inline ::std::size_t Sum(::std::size_t a, ::std::size_t b)
+{
+    return a + b < a ? static_cast< ::std::size_t>(-1) : a + b;
+}
+
 // Puts the blocks of a page at pch, or where pch is null only counts them,
 // from block *pi on, with after each what its table says: a value (its
 // member's index times 8 and its place), nothing (0), a part (its shape's
@@ -314,13 +333,13 @@ inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer p
 // the end of a part (6) or of the page (7); returns their size, and leaves
 // *pi at the end.
 inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned long *acbBlocks, const unsigned long *aiTable,
-                               Shapes aShapes, Members aMembers, ::std::size_t *pi, Buffer pch)
+                               Shapes aShapes, Members aMembers, ::std::size_t *pi, Buffer pch, bool fMost = false)
 {
     ::std::size_t cb = 0, i = *pi;
     for (;; i++) {
         if (pch && acbBlocks[i] != 0)
             ::std::memcpy(pch + cb, apchBlocks[i], acbBlocks[i]);
-        cb += acbBlocks[i];
+        cb = Sum(cb, acbBlocks[i]);
         unsigned long iEntry = aiTable[i] & 7;
         if (iEntry == 6 || iEntry == 7)
             break;
@@ -332,7 +351,7 @@ inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned lon
                 Member aRow[PART_MEMBERS_MAX];
                 shape.pfnMembers(static_cast<const char *>(part.p) + k * shape.cbRow, aRow);
                 iEnd = i + 1;
-                cb += PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aRow, &iEnd, pch ? pch + cb : Buffer());
+                cb = Sum(cb, PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aRow, &iEnd, pch ? pch + cb : Buffer(), fMost));
             }
             if (part.n == 0) {
                 // No row: on after the part's end, past the parts inside it.
@@ -343,7 +362,8 @@ inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned lon
             }
             i = iEnd;
         } else if (iEntry != 0) {
-            cb += PutValue(*aMembers[aiTable[i] >> 3].pValue, iEntry, pch ? pch + cb : Buffer());
+            const Value &value = *aMembers[aiTable[i] >> 3].pValue;
+            cb = Sum(cb, fMost ? MostOf(value, iEntry) : PutValue(value, iEntry, pch ? pch + cb : Buffer()));
         }
     }
     *pi = i;
@@ -362,15 +382,22 @@ __attribute__((__noinline__))
 inline void PrintHoles(::std::ostream &out, const char *const *apchBlocks, const unsigned long *acbBlocks,
                        const unsigned long *aiTable, Shapes aShapes, Members aMembers)
 {
+    // A buffer of the most the page may print, where that is at most 16 MiB:
+    // the page is written into it at once; else one of its exact size,
+    // counted first.
     ::std::size_t i = 0;
-    ::std::size_t cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer());
-    char *pch = static_cast<char *>(::std::malloc(cb + 1));
+    ::std::size_t cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer(), true);
+    if (cb > (static_cast< ::std::size_t>(16) << 20)) {
+        i = 0;
+        cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer());
+    }
+    char *pch = cb < static_cast< ::std::size_t>(-1) ? static_cast<char *>(::std::malloc(cb + 1)) : Buffer();
     if (!pch) {
         out.setstate(::std::ios_base::badbit);
         return;
     }
     i = 0;
-    (void)PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, pch);
+    cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, pch);
     if (cb != 0)
         out.write(pch, static_cast< ::std::streamsize>(cb));
     ::std::free(pch);
