@@ -114,27 +114,27 @@ int RangeModel(const std::string &sRange, unsigned long cb, unsigned long *piFir
         ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
     if (iEquals == std::string::npos || sUnit != "bytes")
         return 200;
-    std::vector<std::pair<std::string, std::string>> aSpecs;
+    std::vector<std::pair<std::string, std::string>> aRanges;
     std::string sSet = sRange.substr(iEquals + 1) + ",";
     for (size_t i = 0, j; (j = sSet.find(',', i)) != std::string::npos; i = j + 1) {
-        std::string sSpec = sSet.substr(i, j - i);
-        sSpec.erase(0, std::min(sSpec.find_first_not_of(" \t"), sSpec.size()));
-        sSpec.erase(sSpec.find_last_not_of(" \t") + 1);
-        if (sSpec.empty())
+        std::string sOne = sSet.substr(i, j - i);
+        sOne.erase(0, std::min(sOne.find_first_not_of(" \t"), sOne.size()));
+        sOne.erase(sOne.find_last_not_of(" \t") + 1);
+        if (sOne.empty())
             continue;
-        size_t iDash = sSpec.find('-');
+        size_t iDash = sOne.find('-');
         if (iDash == std::string::npos)
             return 200;
-        std::string sFirst = sSpec.substr(0, iDash), sLast = sSpec.substr(iDash + 1);
+        std::string sFirst = sOne.substr(0, iDash), sLast = sOne.substr(iDash + 1);
         if (sFirst.find_first_not_of("0123456789") != std::string::npos
             || sLast.find_first_not_of("0123456789") != std::string::npos || (sFirst.empty() && sLast.empty())
             || (!sFirst.empty() && !sLast.empty() && Below(sLast, sFirst)))
             return 200;
-        aSpecs.emplace_back(sFirst, sLast);
+        aRanges.emplace_back(sFirst, sLast);
     }
-    if (aSpecs.size() != 1)
+    if (aRanges.size() != 1)
         return 200;
-    std::string sFirst = aSpecs[0].first, sLast = aSpecs[0].second, sSize = std::to_string(cb);
+    std::string sFirst = aRanges[0].first, sLast = aRanges[0].second, sSize = std::to_string(cb);
     if (sFirst.empty()) {
         if (!Below("0", sLast))
             return 416;

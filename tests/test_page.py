@@ -687,9 +687,9 @@ class Respond(unittest.TestCase):
         # The slice's bytes, from one array or across MSVC's blocks.
         data = RESPOND_FILES['docs/guide.html']
         for exe in self.exes:
-            for spec, want in [('bytes=3-7', data[3:8]), ('bytes=-4', data[-4:]), ('bytes=0-', data)]:
-                with self.subTest(spec, exe=exe):
-                    self.assertEqual(run_folder(exe, 'body', '/docs/guide.html', 'identity', spec), want)
+            for asked, want in [('bytes=3-7', data[3:8]), ('bytes=-4', data[-4:]), ('bytes=0-', data)]:
+                with self.subTest(asked, exe=exe):
+                    self.assertEqual(run_folder(exe, 'body', '/docs/guide.html', 'identity', asked), want)
 
     def test_a_folder_as_a_range(self):
         for folder, want in [('docs', ['docs/guide.html', 'docs/guide.html.br', 'docs/guide.html.gz', 'docs/index.html']),
