@@ -405,7 +405,8 @@ def build(tmp, cxx, mode, extra=()):
     with open(os.path.join(HERE, 'holes', 'attack.html'), 'rb') as f:
         attack = f.read()
     with open(os.path.join(HERE, 'holes', 'parts.html'), 'rb') as f:
-        parts = f.read()
+        # With the attack page's report of what the browser made of it.
+        parts = f.read().replace(b'</body>', attack[attack.rindex(b'<script>'):attack.rindex(b'</body>')] + b'</body>')
     big, names = big_page()
     for name, data in [('attack.html', attack), ('big.html', big), ('parts.html', parts)]:
         with open(os.path.join(tmp, name), 'wb') as f:
@@ -578,14 +579,22 @@ BROWSER_ATTACKS = [
 
 
 class Browser(unittest.TestCase):
-    """The attack page with values that run script where they get out,
-    loaded in headless Chromium: none runs, and each stands in its place
-    as the browser reads it, as the parser test reads it."""
+    """The attack page, and the page with parts, with values that run script
+    where they get out, loaded in headless Chromium: none runs, and each
+    stands in its place as the browser reads it, as the parser test reads it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.exe = build(os.path.join(cls.tmp.name, 'build'), 'g++', 'c++17')
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
 
     def test_in_chromium(self):
         with tempfile.TemporaryDirectory() as tmp:
-            exe = build(os.path.join(tmp, 'build'), 'g++', 'c++17')
-            pages = Escapes.printed(self, exe, BROWSER_ATTACKS)
+            pages = Escapes.printed(self, self.exe, BROWSER_ATTACKS)
 
             def load(job):
                 i, page = job
@@ -609,6 +618,31 @@ class Browser(unittest.TestCase):
                     self.assertEqual(report['shape'], shape, 'the value made or moved elements or attributes')
                     check_places(self, value, lambda element: report['text'][element],
                                  lambda element, name: report['attr'][element].get(name))
+
+    def test_parts_in_chromium(self):
+        # The page with parts: none of the values runs in any row, and the rows,
+        # the cells and the dots hold the text that the parser test reads there.
+        with tempfile.TemporaryDirectory() as tmp:
+            pages = Escapes.printed(self, self.exe, BROWSER_ATTACKS, 'parts')
+            shape = None
+            for i, (value, page) in enumerate(zip(BROWSER_ATTACKS, pages)):
+                with self.subTest(value=value):
+                    path = os.path.join(tmp, f'parts{i}.html')
+                    with open(path, 'wb') as f:
+                        f.write(page)
+                    dump = subprocess.run(['chromium', '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
+                                           f'--user-data-dir={tmp}/profile{i}', '--virtual-time-budget=5000',
+                                           '--dump-dom', 'file://' + path], capture_output=True, timeout=WAIT).stdout
+                    report = html5lib().parse(dump, namespaceHTMLElements=False).find('.//pre[@id="report"]')
+                    self.assertIsNotNone(report, dump[-2000:])
+                    report = json.loads(report.text)
+                    self.assertFalse(report['ran'], 'the value ran as script')
+                    shape = shape or report['shape']
+                    self.assertEqual(report['shape'], shape, 'the value made or moved elements or attributes')
+                    parsed = html5lib().parse(page, namespaceHTMLElements=False, scripting=True)
+                    for element in ['rows', 'table', 'dots']:
+                        want = ''.join(parsed.find(f'.//*[@id="{element}"]').itertext())
+                        self.assertEqual(unnul(report['text'][element]), unnul(want), element)
 
 
 # A caller's code, the first mode it applies from, and what the first error says (None: it compiles; '': it fails).
