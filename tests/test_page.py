@@ -1427,8 +1427,9 @@ GOLDEN_RUNS = [
      ['parts.html.h', 'parts.html.coutify.cpp']),
     ('folder', ['folder', '-c', 'utf-8', '-m', '*.css', '-n', '2', 'site::web', '{in}/web', '{out}/web.coutify'],
      ['web.coutify.h', 'web.coutify.index.cpp', 'web.coutify.respond.cpp', 'web.coutify.0.cpp', 'web.coutify.1.cpp']),
-    ('folder-l', ['folder', '-l', '-n', '1', 'site::web', '{in}/web', '{out}/web.coutify'],
-     ['web.coutify.h', 'web.coutify.index.cpp', 'web.coutify.respond.cpp', 'web.coutify.0.cpp']),
+    # The same folder as literals: its sources alone differ.
+    ('folder-l', ['folder', '-l', '-c', 'utf-8', '-m', '*.css', '-n', '2', 'site::web', '{in}/web', '{out}/web.coutify'],
+     ['web.coutify.0.cpp', 'web.coutify.1.cpp']),
 ]
 
 

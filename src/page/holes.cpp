@@ -339,28 +339,15 @@ static void ClosePart(HolesPage *pPage, const char *pName, int cbName)
                               ? PartReason(pPage, "the end of the part ", pName, cbName,
                                            ", where another part is open, which ends first")
                               : PartPlaceProblem(pScan);
-    switch (EndPart(pScan, &pOpen->mark)) {
-    case PART_WHOLE:
-        break;
-    case PART_TOO_DEEP:
-        szProblem = szProblem != nullptr ? szProblem : "a part holds elements nested deeper than coutify-page follows";
-        break;
-    case PART_CLOSES_OUTSIDE:
-        szProblem = szProblem != nullptr ? szProblem
-                                         : PartReason(pPage, "the part ", pName, cbName,
-                                                      " closes an element it did not open; a part holds whole elements");
-        break;
-    case PART_LEAVES_OPEN:
-        szProblem = szProblem != nullptr ? szProblem
-                                         : PartReason(pPage, "the part ", pName, cbName,
-                                                      " leaves an element it opened unclosed; a part holds whole elements");
-        break;
-    case PART_OTHER_FOREIGN:
-        szProblem = szProblem != nullptr
-                      ? szProblem
-                      : PartReason(pPage, "the part ", pName, cbName, " ends in other SVG or MathML than it starts in");
-        break;
-    }
+    // Where the page stands as it did, the part is whole; else the first reason it is not.
+    PartEnd iEnd = EndPart(pScan, &pOpen->mark);
+    const char *szNot = iEnd == PART_CLOSES_OUTSIDE ? " closes an element it did not open; a part holds whole elements"
+                      : iEnd == PART_LEAVES_OPEN ? " leaves an element it opened unclosed; a part holds whole elements"
+                      : iEnd == PART_OTHER_FOREIGN ? " ends in other SVG or MathML than it starts in" : nullptr;
+    if (szProblem == nullptr && iEnd == PART_TOO_DEEP)
+        szProblem = "a part holds elements nested deeper than coutify-page follows";
+    else if (szProblem == nullptr && szNot != nullptr)
+        szProblem = PartReason(pPage, "the part ", pName, cbName, szNot);
     if (szProblem != nullptr)
         AddHole(pPage, szProblem, -1);
     NextBlock(pPage, 6, false);

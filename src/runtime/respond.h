@@ -413,20 +413,20 @@ inline void Bounds(const Site &site, const char *path, const File *const **ppBeg
     *ppEnd = site.apFiles + (cb == 0 ? cFiles : LowerBound(site.apFiles, 0, cFiles, path, cb, '/' + 1));
 }
 
-// The method of a request: 0 for GET, 1 for HEAD, -1 for another.
+// True when the strings sz and szWord are the same, byte for byte.
+inline bool Same(const char *sz, const char *szWord)
+{
+    while (*sz != '\0' && *sz == *szWord) {
+        sz++;
+        szWord++;
+    }
+    return *sz == *szWord;
+}
+
+// The method of a request: 0 for GET (or none), 1 for HEAD, -1 for another.
 inline int Method(const char *method)
 {
-    if (method == 0)
-        return 0;
-    const char *szGet = "GET", *szHead = "HEAD";
-    ::std::size_t i = 0;
-    while (method[i] != '\0' && method[i] == szGet[i])
-        i++;
-    if (method[i] == '\0' && szGet[i] == '\0')
-        return 0;
-    for (i = 0; method[i] != '\0' && method[i] == szHead[i];)
-        i++;
-    return method[i] == '\0' && szHead[i] == '\0' ? 1 : -1;
+    return method == 0 || Same(method, "GET") ? 0 : Same(method, "HEAD") ? 1 : -1;
 }
 
 // Where the path of target starts: at its '/', or in an absolute form

@@ -108,22 +108,6 @@ static const ::coutify::Block f5e818f40e6a12263b[] = {
     { f5e818f40e6a122630, sizeof f5e818f40e6a122630 - 1 },
     { 0, 0 } };
 #endif
-static const char f2dc3d18016211f220[] = ""
-"<p>home</p>\n"
-;
-#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
-static const ::coutify::Block f2dc3d18016211f22b[] = {
-    { f2dc3d18016211f220, sizeof f2dc3d18016211f220 - 1 },
-    { 0, 0 } };
-#endif
-static const char fbb457156f0c05f570[] = ""
-"body { color: red }\n"
-;
-#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
-static const ::coutify::Block fbb457156f0c05f57b[] = {
-    { fbb457156f0c05f570, sizeof fbb457156f0c05f570 - 1 },
-    { 0, 0 } };
-#endif
 
 extern const ::coutify::File s0[];
 const ::coutify::File s0[] = {
@@ -133,7 +117,7 @@ const ::coutify::File s0[] = {
 #else
       fc098ec7a2a8ddb140, 13UL, "text/html", "\"bbd4d15d313d177a\"", s0 + 1, 0, 0,
 #endif
-      "text/html", "no-cache" },
+      "text/html; charset=utf-8", "no-cache" },
     { "docs/guide.html.gz",
 #if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
       f5e818f40e6a122630, 33UL, "application/gzip", "\"f0c3f3ea47e74971\"", 0, 0, f5e818f40e6a12263b,
@@ -141,20 +125,6 @@ const ::coutify::File s0[] = {
       f5e818f40e6a122630, 33UL, "application/gzip", "\"f0c3f3ea47e74971\"", 0, 0, 0,
 #endif
       "application/gzip", "no-cache" },
-    { "index.html",
-#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
-      f2dc3d18016211f220, 12UL, "text/html", "\"64614e7ba59534ed\"", 0, 0, f2dc3d18016211f22b,
-#else
-      f2dc3d18016211f220, 12UL, "text/html", "\"64614e7ba59534ed\"", 0, 0, 0,
-#endif
-      "text/html", "no-cache" },
-    { "site.css",
-#if defined(_MSC_VER) || defined(COUTIFY_BLOCKS)
-      fbb457156f0c05f570, 20UL, "text/css", "\"ff6a524127b4075f\"", 0, 0, fbb457156f0c05f57b,
-#else
-      fbb457156f0c05f570, 20UL, "text/css", "\"ff6a524127b4075f\"", 0, 0, 0,
-#endif
-      "text/css", "no-cache" },
 };
 }  // namespace coutify_files
 } }
