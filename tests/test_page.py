@@ -289,6 +289,25 @@ class Initialisers(unittest.TestCase):
     BUILDS = [(cxx, flags) for cxx in ['g++', 'clang++']
               for flags in [['-std=c++98', '-O0'], ['-std=c++17', '-O2', '-fPIC'], ['-std=c++11', '-O2', '-flto']]]
 
+    def test_a_caller_of_parts(self):
+        # The table of a page's parts, in the function a caller compiles, is
+        # constant: no guard, which only a table made at run time takes.
+        with tempfile.TemporaryDirectory() as tmp:
+            with open(os.path.join(tmp, 'page.html'), 'wb') as f:
+                f.write(b'<ul>{{#rows}}<li>{{x}}{{?o}}<b>{{y}}</b>{{/o}}</li>{{/rows}}</ul>')
+            p = page_tool('holes', 'site::List', 'page.html', 'page.h', 'page.cpp', cwd=tmp)
+            self.assertEqual(p.returncode, 0, p.stderr.decode())
+            with open(os.path.join(tmp, 'call.cpp'), 'w') as f:
+                f.write('#include "page.h"\nvoid Call(const site::ListValues &v)\n{\n    site::List(v);\n}\n')
+            for cxx, flags in self.BUILDS:
+                with self.subTest(cxx=cxx, flags=' '.join(flags)):
+                    o = os.path.join(tmp, 'call.o')
+                    p = subprocess.run([{'g++': GXX, 'clang++': CLANGXX}[cxx], *flags, '-I', tmp, '-c', '-o', o,
+                                        os.path.join(tmp, 'call.cpp')], capture_output=True, timeout=WAIT)
+                    self.assertEqual(p.returncode, 0, p.stderr.decode(errors='replace')[:2000])
+                    symbols = subprocess.run(['nm', o], capture_output=True, timeout=WAIT, check=True).stdout
+                    self.assertNotIn(b'__cxa_guard_acquire', symbols)
+
     def test_the_table(self):
         with tempfile.TemporaryDirectory() as tmp:
             web = make_folder(tmp)
