@@ -2,9 +2,11 @@
 // matcher, the path cleaner, the escapes and the lookup on hand-made inputs,
 // and Respond over a small hand-made folder: paths, methods, variants,
 // revalidation, ranges and If-Range, and the body's bytes.
+#include <cctype>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,69 @@ TEST(Runtime, PagesPrintWhole)
         EXPECT_TRUE(out.good());
         EXPECT_EQ(out.str().size(), sWant.size());
         EXPECT_TRUE(out.str() == sWant);
+    }
+}
+
+// What a value prints as in each place, byte by byte.
+std::string Escaped(const std::string &s, int iPlace)
+{
+    if (iPlace == 3 && !rt::IsSafeUrl(s.data(), s.size()))
+        return "about:invalid#coutify";
+    std::string sOut;
+    for (unsigned char ch : s) {
+        bool fPlain = std::isalnum(ch) || std::strchr("-._~", ch) != nullptr;
+        if (iPlace == 4 && !(ch < 0x80 && fPlain && ch != 0)) {
+            static const char achHex[] = "0123456789ABCDEF";
+            sOut += { '%', achHex[ch >> 4], achHex[ch & 15] };
+            continue;
+        }
+        switch (iPlace == 4 ? 0 : ch) {
+        case '&': sOut += "&amp;"; break;
+        case '<': sOut += "&lt;"; break;
+        case '>': sOut += "&gt;"; break;
+        case '"': sOut += "&quot;"; break;
+        case '\'': sOut += "&#39;"; break;
+        default: sOut += static_cast<char>(ch);
+        }
+    }
+    return sOut;
+}
+
+// Values of every length up to 48 with a byte to escape at each place in
+// them, or two, or none, each alone on a page of no other bytes, and so the
+// last the page prints; and each byte alone. The scan takes 16 bytes at a
+// time where it can, with the plain path built beside it.
+TEST(Runtime, ValuesEscapeWhereverTheyStand)
+{
+    const char *const apchBlocks[] = { "", "" };
+    const unsigned long acbBlocks[] = { 0, 0 };
+    std::vector<std::string> values;
+    for (size_t cb = 0; cb <= 48; cb++) {
+        std::string s(cb, 'x');
+        values.push_back(s);
+        for (size_t i = 0; i < cb; i++)
+            for (char ch : std::string("&<>\"' /\x80")) {
+                std::string sOne = s;
+                sOne[i] = ch;
+                values.push_back(sOne);
+                sOne[cb - 1 - (i * 7) % cb] = '<';
+                values.push_back(sOne);
+            }
+        values.push_back(std::string(cb, '"'));
+        values.push_back("https://" + s);
+        values.push_back("javascript:" + s);
+    }
+    for (int ch = 0; ch < 256; ch++)
+        values.push_back(std::string(1, static_cast<char>(ch)));
+    for (int iPlace = 1; iPlace <= 4; iPlace++) {
+        const unsigned long aiTable[] = { static_cast<unsigned long>(iPlace), 7 };
+        for (const std::string &s : values) {
+            rt::Text text(s);
+            const rt::Member aMembers[] = { &text };
+            std::ostringstream out;
+            rt::PrintHoles(out, apchBlocks, acbBlocks, aiTable, rt::Shapes(), aMembers);
+            ASSERT_TRUE(out.str() == Escaped(s, iPlace)) << "place " << iPlace << ": " << s;
+        }
     }
 }
 

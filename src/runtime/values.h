@@ -27,6 +27,13 @@
 #ifndef COUTIFY_LIFETIMEBOUND_X_Y
 #define COUTIFY_LIFETIMEBOUND_X_Y
 #endif
+// Values are scanned 16 bytes at a time with SSE2 where the target has it;
+// COUTIFY_PORTABLE keeps them to the plain path.
+#if (defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)) \
+    && !defined(COUTIFY_PORTABLE)
+#define COUTIFY_SSE2_X_Y 1
+#include <emmintrin.h>
+#endif
 // A value's constructors are called, not inlined: a source that calls many
 // pages compiles each value as a call, in a fraction of the time.
 #if defined(_MSC_VER)
@@ -35,6 +42,15 @@
 #define COUTIFY_OUT_OF_LINE_X_Y __attribute__((__noinline__))
 #else
 #define COUTIFY_OUT_OF_LINE_X_Y
+#endif
+// The printer's steps are inlined into its walk of the page, which calls
+// each for every value.
+#if defined(_MSC_VER)
+#define COUTIFY_STEP_X_Y __forceinline
+#elif defined(__GNUC__)
+#define COUTIFY_STEP_X_Y __attribute__((__always_inline__)) inline
+#else
+#define COUTIFY_STEP_X_Y inline
 #endif
 namespace coutify {
 namespace vX_Y {
@@ -202,6 +218,9 @@ typedef const Shape *Shapes;  // Shapes() is a null one
 // and every tab, LF and CR are dropped.
 inline bool IsSafeUrl(Bytes p, ::std::size_t cb)
 {
+    // Most absolute URLs start so, with nothing to drop.
+    if ((cb >= 6 && ::std::memcmp(p, "https:", 6) == 0) || (cb >= 5 && ::std::memcmp(p, "http:", 5) == 0))
+        return true;
     ::std::size_t i = 0;
     while (i < cb && static_cast<unsigned char>(p[i]) <= 0x20)
         i++;
@@ -226,10 +245,81 @@ inline bool IsSafeUrl(Bytes p, ::std::size_t cb)
         || (cbScheme == 3 && ::std::memcmp(achScheme, "tel", 3) == 0);
 }
 
+// Copies cb bytes from p to pch: up to 32 as two copies that may overlap,
+// which take no call.
+inline void CopyBytes(Buffer pch, Bytes p, ::std::size_t cb)
+{
+    if (cb > 32) {
+        ::std::memcpy(pch, p, cb);
+    } else if (cb >= 16) {
+        char ach[32];
+        ::std::memcpy(ach, p, 16);
+        ::std::memcpy(ach + 16, p + cb - 16, 16);
+        ::std::memcpy(pch, ach, 16);
+        ::std::memcpy(pch + cb - 16, ach + 16, 16);
+    } else if (cb >= 8) {
+        char ach[16];
+        ::std::memcpy(ach, p, 8);
+        ::std::memcpy(ach + 8, p + cb - 8, 8);
+        ::std::memcpy(pch, ach, 8);
+        ::std::memcpy(pch + cb - 8, ach + 8, 8);
+    } else {
+        for (::std::size_t i = 0; i < cb; i++)
+            pch[i] = p[i];
+    }
+}
+
+#ifdef COUTIFY_SSE2_X_Y
+// A bit for each of the 16 bytes at pb that text escapes.
+inline unsigned EscapedInText(const unsigned char *pb)
+{
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb));
+    __m128i vAngles = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    __m128i vQuotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+    __m128i vAmp = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(vAngles, vQuotes), vAmp)));
+}
+
+// The index of the lowest bit set in f, which is not 0.
+inline ::std::size_t FirstBit(unsigned f)
+{
+#if defined(__GNUC__)
+    return static_cast< ::std::size_t>(__builtin_ctz(f));
+#else
+    ::std::size_t i = 0;
+    for (; !(f & 1); f >>= 1)
+        i++;
+    return i;
+#endif
+}
+#endif
+
+// Copies the bytes of pb from i on that print as they are in text to pch,
+// 16 at a time while 16 are left, and returns where they stop. Each 16 are
+// stored as they are, and those after an escaped one are written over: the
+// value has room for them, six bytes a byte, or the buffer 16 bytes more.
+inline ::std::size_t PutPlainText(const unsigned char *pb, ::std::size_t i, ::std::size_t cb, Buffer pch)
+{
+#ifdef COUTIFY_SSE2_X_Y
+    for (; cb - i >= 16; i += 16, pch += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(pch), _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb + i)));
+        unsigned fEscaped = EscapedInText(pb + i);
+        if (fEscaped != 0)
+            return i + FirstBit(fEscaped);
+    }
+    return i;
+#else
+    (void)pb;
+    (void)cb;
+    (void)pch;
+    return i;
+#endif
+}
+
 // Puts the value as a hole of place iPlace prints it (1 text, 2 escaped
 // text, 3 a URL's start, 4 later in a URL) at pch, or where pch is null only
 // counts it; returns its size.
-inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer pch)
+COUTIFY_STEP_X_Y ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer pch)
 {
     char achNumber[24];
     Bytes p = value.p;
@@ -285,22 +375,35 @@ inline ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer p
             cbOut += acbOf[pb[i]];
         return cbOut;
     }
+    // Each escape is stored as 8 bytes, of which those past its size are
+    // written over, as the bytes after a 16-byte store are.
     static const char achHex[] = "0123456789ABCDEF";
+    // Text's escapes by their byte's low five bits, which tell them apart.
+    static const char aachEscapes[32][8] = {
+        "", "", "&quot;", "", "", "", "&amp;", "&#39;", "", "", "", "", "", "", "", "",
+        "", "", "", "", "", "", "", "", "", "", "", "", "&lt;", "", "&gt;", "",
+    };
     for (::std::size_t i = 0; i < cb;) {
         // A run of bytes that print as they are, then one escaped.
+        if (iPlace != 4) {
+            ::std::size_t iPlain = PutPlainText(pb, i, cb, pch + cbOut);
+            cbOut += iPlain - i;
+            i = iPlain;
+        }
         ::std::size_t iRun = i;
         while (i < cb && acbOf[pb[i]] == 1)
             i++;
-        if (i > iRun)
-            ::std::memcpy(pch + cbOut, p + iRun, i - iRun);
+        CopyBytes(pch + cbOut, p + iRun, i - iRun);
         cbOut += i - iRun;
         if (i == cb)
             break;
         unsigned char ch = pb[i++];
-        char achPercent[3] = { '%', achHex[ch >> 4], achHex[ch & 15] };
-        Bytes szEscape = iPlace == 4 ? achPercent : ch == '&' ? "&amp;" : ch == '<' ? "&lt;" : ch == '>' ? "&gt;"
-                       : ch == '"' ? "&quot;" : "&#39;";
-        ::std::memcpy(pch + cbOut, szEscape, acbOf[ch]);
+        if (iPlace == 4) {
+            char achPercent[3] = { '%', achHex[ch >> 4], achHex[ch & 15] };
+            ::std::memcpy(pch + cbOut, achPercent, 3);
+        } else {
+            ::std::memcpy(pch + cbOut, aachEscapes[ch & 31], 8);
+        }
         cbOut += acbOf[ch];
     }
     return cbOut;
@@ -336,8 +439,8 @@ inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned lon
 {
     ::std::size_t cb = 0, i = *pi;
     for (;; i++) {
-        if (pch && acbBlocks[i] != 0)
-            ::std::memcpy(pch + cb, apchBlocks[i], acbBlocks[i]);
+        if (pch)
+            CopyBytes(pch + cb, apchBlocks[i], acbBlocks[i]);
         cb = Sum(cb, acbBlocks[i]);
         unsigned long iEntry = aiTable[i] & 7;
         if (iEntry == 6 || iEntry == 7)
@@ -390,7 +493,8 @@ inline void PrintHoles(::std::ostream &out, const char *const *apchBlocks, const
         i = 0;
         cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer());
     }
-    char *pch = cb < static_cast< ::std::size_t>(-1) ? static_cast<char *>(::std::malloc(cb + 1)) : Buffer();
+    // 16 bytes past the end, for a value's last 16-byte store.
+    char *pch = cb < static_cast< ::std::size_t>(-1) - 16 ? static_cast<char *>(::std::malloc(cb + 16)) : Buffer();
     if (!pch) {
         out.setstate(::std::ios_base::badbit);
         return;
