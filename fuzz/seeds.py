@@ -3,7 +3,7 @@
 end-to-end test table; for the builder, each of its lines, under each kind
 of piece. With --run, then runs PROGRAM on that folder.
 
-Usage: seeds.py statement|stream|glob|names|respond|html FOLDER [--run PROGRAM...]"""
+Usage: seeds.py statement|stream|glob|names|respond|html|values FOLDER [--run PROGRAM...]"""
 import os
 import subprocess
 import sys
@@ -44,6 +44,12 @@ if target == 'html':
     from test_holes import ACCEPTED, REFUSED  # noqa: E402
     marks = {b'#': b'\x02', b'?': b'\x02', b'/': b'\x03', b'': b'\x01'}
     seeds = [re.sub(rb'\{\{([#?/]?)\w+\}\}', lambda m: marks[m.group(1)], page) for page, _ in ACCEPTED + REFUSED]
+if target == 'values':
+    # Pages of a few values: a byte of place and markup, a byte of the block's size, the value.
+    values = [b'', b'a<b', b'x' * 15 + b'&', b'x' * 16 + b'"', b'x' * 17 + b"'", b'<' * 40, b'https://a.example/?q=1&b=2',
+              b'javascript:alert(1)', b' \tjava\nscript:x', b'key 1 /?#&', b'\x80\xff\x01', b'x' * 100]
+    seeds = [bytes([flags, size]) + value for value in values for flags in (0, 1, 2, 3, 4) for size in (1, 17)]
+    seeds += [b'\0'.join(bytes([flags, 5]) + value for flags, value in zip((0, 3, 1, 2, 4) * 3, values))]
 os.makedirs(folder, exist_ok=True)
 for i, seed in enumerate(seeds):
     with open(os.path.join(folder, f'seed-{i:03}'), 'wb') as f:
