@@ -253,6 +253,90 @@ int main()
 }
 '''
 
+# Go's goTemplateBenchmark "Complex" page, ported: its base, header, navigation, content and footer templates
+# as one page, its `range .Nav`, and its `range .Messages` with `if eq .I 1` as a part of two optional parts.
+COMPLEX_PAGE = """<!DOCTYPE html>
+<html>
+<body>
+
+<header>
+<title>{{title}}'s Home Page</title>
+<div class="header">Page Header</div>
+</header>
+
+<nav>
+<ul class="navigation">
+{{#nav}}\t<li><a href="{{link}}">{{item}}</a></li>
+{{/nav}}</ul>
+</nav>
+
+<section>
+<div class="content">
+\t<div class="welcome">
+\t\t<h4>Hello {{name}}</h4>
+\t\t<div class="raw">{{raw}}</div>
+\t\t<div class="enc">{{escaped}}</div>
+\t</div>
+{{#messages}}{{?one}}\t<p>{{name}} has {{count}} message</p>
+{{/one}}{{?many}}\t<p>{{name}} has {{count}} messages</p>
+{{/many}}{{/messages}}</div>
+</section>
+
+<footer>
+<div class="footer">copyright 2016</div>
+</footer>
+
+</body>
+</html>
+"""
+
+# Its data, as the Go benchmark has it: Bob, three links, raw and escaped content, messages 1 to 5.
+COMPLEX_PROGRAM = r'''// Prints the Complex page once, and says its allocations, writes and size.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "complex.html.h"
+#include "watch.h"
+
+static long cAllocations = 0;
+extern "C" void *__real_malloc(size_t cb);
+extern "C" void *__wrap_malloc(size_t cb)
+{
+    cAllocations++;
+    return __real_malloc(cb);
+}
+
+int main()
+{
+    std::string sName = "Bob";
+    std::string sRaw = "<div><p>Raw Content to be displayed</p></div>";
+    std::vector<site::PrintComplex_nav> nav = {
+        {"http://www.mytest.com/", "Link 1"}, {"http://www.mytest.com/", "Link 2"}, {"http://www.mytest.com/", "Link 3"}};
+    std::vector<site::PrintComplex_messages_one> ones;
+    std::vector<site::PrintComplex_messages_many> manys;
+    for (int i = 1; i <= 5; i++) {
+        ones.push_back({sName, i});
+        manys.push_back({sName, i});
+    }
+    std::vector<site::PrintComplex_messages> messages;
+    for (int i = 0; i < 5; i++)
+        messages.push_back({i == 0 ? &ones[0] : nullptr, i == 0 ? nullptr : &manys[i]});
+    WatchBuf buf;
+    std::ostream out(&buf);
+    long cBefore = cAllocations;
+    site::PrintComplex({sName, nav, sName, coutify::Html(sRaw), "<div><div><div>Escaped</div></div></div>", messages}, out);
+    long cAllocated = cAllocations - cBefore;
+    if (buf.sHeld.find("<p>Bob has 1 message</p>") == std::string::npos
+        || buf.sHeld.find("<p>Bob has 5 messages</p>") == std::string::npos
+        || buf.sHeld.find("<div class=\"raw\"><div><p>Raw") == std::string::npos
+        || buf.sHeld.find("&lt;div&gt;&lt;div&gt;&lt;div&gt;Escaped&lt;/div&gt;") == std::string::npos)
+        return 1;
+    std::cout << cAllocated << " " << buf.cWrites << " " << buf.sHeld.size() << "\n";
+}
+'''
+
 WATCH = r'''#include <streambuf>
 #include <string>
 // Keeps what it is given and counts its writes.
@@ -330,6 +414,18 @@ def times(out, prefix, coutify_page, document):
     allocations, writes, size = subprocess.run([os.path.join(work, 'site')], capture_output=True, text=True,
                                                check=True).stdout.split()
     result['site'] = {'allocations': int(allocations), 'writes': int(writes), 'bytes': int(size)}
+    # goTemplateBenchmark's Complex page: the same.
+    complex_page = os.path.join(work, 'complex.html')
+    with open(complex_page, 'w') as f:
+        f.write(COMPLEX_PAGE)
+    sh(coutify_page, 'holes', 'site::PrintComplex', complex_page, complex_page + '.h', complex_page + '.coutify.cpp')
+    with open(os.path.join(work, 'complex.cpp'), 'w') as f:
+        f.write(COMPLEX_PROGRAM)
+    sh('g++', *CXXFLAGS, '-I', work, '-o', os.path.join(work, 'complex'), os.path.join(work, 'complex.cpp'),
+       complex_page + '.coutify.cpp', '-Wl,--wrap=malloc')
+    allocations, writes, size = subprocess.run([os.path.join(work, 'complex')], capture_output=True, text=True,
+                                               check=True).stdout.split()
+    result['complex'] = {'allocations': int(allocations), 'writes': int(writes), 'bytes': int(size)}
     # Compiles: the page's source and a caller, with and without its parts.
     flat = os.path.join(work, 'flat.html')
     with open(flat, 'w') as f:
@@ -378,14 +474,19 @@ def section(r):
     s = r['site']
     lines += ['', f'A page shaped as a site\'s ({s["bytes"] / 1000:.1f} KB: a header, a menu of 3, a user\'s box with '
               'an optional note, 20 messages with an optional attachment each), printed once: '
-              f'{s["allocations"]} allocation and {s["writes"]} write. (Go\'s goTemplateBenchmark "Complex" page '
-              'was not to be had here; this page has its parts: lists, optional blocks and values in text, '
-              'attributes and URLs.)', '',
+              f'{s["allocations"]} allocation and {s["writes"]} write. Go\'s goTemplateBenchmark "Complex" page, '
+              'ported (its templates as one page, `range .Nav` a part, `range .Messages` with `if eq .I 1` a part '
+              'of two optional parts, its data: Bob, 3 links, raw and escaped content, 5 messages; '
+              f'{r["complex"]["bytes"]} bytes), printed once: {r["complex"]["allocations"]} allocation and '
+              f'{r["complex"]["writes"]} write.', '',
               'Compiles, the median of 3 at `-O2`: the page\'s source, and a caller that includes its header, '
               'against the same page with its rows\' holes as holes of the page and no parts.', '',
               '| compiler | source | without parts | × | caller | without parts | × |', '|---|---:|---:|---:|---:|---:|---:|']
     checks.append(('the site\'s page: allocations, writes', 'at most 1, 1', f'{s["allocations"]}, {s["writes"]}',
                    s['allocations'] <= 1 and s['writes'] <= 1))
+    x = r['complex']
+    checks.append(('goTemplateBenchmark\'s Complex page: allocations, writes', 'at most 1, 1',
+                   f'{x["allocations"]}, {x["writes"]}', x['allocations'] <= 1 and x['writes'] <= 1))
     for cxx in ['g++', 'clang++']:
         c = r['compile', cxx]
         lines.append(f'| {cxx} | {c["source"]:.2f} s | {c["source-flat"]:.2f} s | {c["source"] / c["source-flat"]:.2f} | '
