@@ -94,11 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
         apchBlocks.push_back(s.data());
         acbBlocks.push_back(static_cast<unsigned long>(s.size()));
     }
-    std::vector<rt::Member> members;
-    for (const rt::Value &value : holes)
-        members.push_back(rt::Member(&value));
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < holes.size(); i++)
+        offsets.push_back(i * sizeof(rt::Value));
     std::ostringstream out;
-    rt::PrintHoles(out, apchBlocks.data(), acbBlocks.data(), table.data(), rt::Shapes(), members.data());
+    rt::PrintHoles(out, apchBlocks.data(), acbBlocks.data(), table.data(), rt::Shapes(), holes.data(), offsets.data());
     if (!out.good() || out.str() != sWant)
         std::abort();
     return 0;

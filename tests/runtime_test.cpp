@@ -3,6 +3,7 @@
 // and Respond over a small hand-made folder: paths, methods, variants,
 // revalidation, ranges and If-Range, and the body's bytes.
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -157,6 +158,11 @@ TEST(Runtime, UrlStarts)
 // The folder made by hand, as coutify-page would make it.
 using namespace hand;
 
+struct TwoValues {
+    rt::Text text;
+    rt::Plain part;
+};
+
 // A page of one value in text and one later in a URL, printed whole: from a
 // buffer of the most it may print, or, where that is over 16 MiB, of the
 // size counted first.
@@ -175,11 +181,10 @@ TEST(Runtime, PagesPrintWhole)
         { std::string(1000, '"'), std::string(1000, ' '), "" },  // each byte its longest escape
     };
     for (const auto &c : aCases) {
-        rt::Text text(c.sText);
-        rt::Plain part(c.sPart);
-        const rt::Member aMembers[] = { &text, &part };
+        const TwoValues values = { c.sText, c.sPart };
+        const size_t aiOffsets[] = { offsetof(TwoValues, text), offsetof(TwoValues, part) };
         std::ostringstream out;
-        rt::PrintHoles(out, apchBlocks, acbBlocks, aiTable, rt::Shapes(), aMembers);
+        rt::PrintHoles(out, apchBlocks, acbBlocks, aiTable, rt::Shapes(), &values, aiOffsets);
         std::string sWant = c.sWant;
         if (sWant.empty()) {
             std::string sText, sPart;
@@ -250,9 +255,9 @@ TEST(Runtime, ValuesEscapeWhereverTheyStand)
         const unsigned long aiTable[] = { static_cast<unsigned long>(iPlace), 7 };
         for (const std::string &s : values) {
             rt::Text text(s);
-            const rt::Member aMembers[] = { &text };
+            const size_t aiOffsets[] = { 0 };
             std::ostringstream out;
-            rt::PrintHoles(out, apchBlocks, acbBlocks, aiTable, rt::Shapes(), aMembers);
+            rt::PrintHoles(out, apchBlocks, acbBlocks, aiTable, rt::Shapes(), &text, aiOffsets);
             ASSERT_TRUE(out.str() == Escaped(s, iPlace)) << "place " << iPlace << ": " << s;
         }
     }

@@ -20,7 +20,7 @@ const int NAME_POOL_LEN = 1 << 20;              // room for the holes' distinct 
 const int NAME_SLOTS = 1 << 18;                 // their hash table, at most half full
 const int PARTS_MAX = 4096;                     // the most parts in a page
 const int PART_DEPTH = 16;                      // the deepest they nest, as the printer takes them
-const int PART_MEMBERS = 64;                    // the most values and parts a row holds: the printer's PART_MEMBERS_MAX
+const int PART_MEMBERS = 64;                    // the most values and parts a row holds
 const int REASONS_LEN = 1 << 16;                // room for reasons that name a part
 const char SZ_NO_HOLE[] = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
                           "and the closing delimiter, with nothing between; a part's start puts # or ? before "
@@ -667,6 +667,36 @@ static void PutHoleBlocks(Output *pOut, HolesPage *pPage)
     }
 }
 
+// The type whose members' offsets scope iScope lists: the values, or a part's row.
+static void PutOffsetOf(Output *pOut, const HolesFill *pFill, int iScope)
+{
+    if (iScope == 0) {
+        PutSz(pOut, pFill->szFunctionName);
+        PutSz(pOut, "Values");
+        return;
+    }
+    PutSz(pOut, "coutify_");
+    PutSz(pOut, pFill->szFunctionName);
+    PutSz(pOut, "::");
+    PutRowType(pOut, iScope, true);
+}
+
+// The offsets of scope iScope's members, or a null Offsets where it has none.
+static void PutOffsets(Output *pOut, const HolesFill *pFill, int iScope)
+{
+    if (pFill->pPage->acMembers[iScope] == 0) {
+        PutSz(pOut, "::coutify::v");
+        PutSz(pOut, COUTIFY_ABI);
+        PutSz(pOut, "::Offsets()");
+        return;
+    }
+    PutSz(pOut, "aiOffsets");
+    if (iScope > 0) {
+        PutSz(pOut, "_");
+        PutNumber(pOut, static_cast<unsigned long long>(iScope));
+    }
+}
+
 static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
 {
     HolesFill *pFill = static_cast<HolesFill *>(pv);
@@ -722,29 +752,6 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
             PutMembers(pOut, pFill, iScope, fCheckedParts);
             PutSz(pOut, pPage->acMembers[iScope] > 0 ? "\n};\n" : "};\n");
         }
-    } else if (IsSlot(pName, cb, "PART_MEMBERS")) {
-        // What the printer reads a row's members with.
-        for (int iScope = 1; iScope < pPage->cScopes; iScope++) {
-            PutSz(pOut, "inline void members_");
-            PutNumber(pOut, static_cast<unsigned long long>(iScope));
-            PutSz(pOut, "(const void *pRow, ::coutify::v");
-            PutSz(pOut, szV);
-            PutSz(pOut, "::Member *aMembers)\n{\n    const ");
-            PutRowType(pOut, iScope, true);
-            PutSz(pOut, " &row = *static_cast<const ");
-            PutRowType(pOut, iScope, true);
-            PutSz(pOut, " *>(pRow);\n    (void)row;\n    (void)aMembers;\n");
-            for (int i = 0; i < pPage->cNames; i++) {
-                if (pPage->aiNameScope[i] != iScope)
-                    continue;
-                PutSz(pOut, "    aMembers[");
-                PutNumber(pOut, static_cast<unsigned long long>(pPage->aiMember[i]));
-                PutSz(pOut, "] = &row.");
-                PutName(pOut, pPage, i);
-                PutSz(pOut, ";\n");
-            }
-            PutSz(pOut, "}\n");
-        }
     } else if (IsSlot(pName, cb, "ROW_TYPES")) {
         for (int iScope = 1; iScope < pPage->cScopes; iScope++) {
             PutSz(pOut, "typedef coutify_");
@@ -765,48 +772,46 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
             PutSz(pOut, szV);
             PutSz(pOut, "::Shapes()");
         }
-    } else if (IsSlot(pName, cb, "POINTERS")) {
-        PutSz(pOut, "    typedef ::coutify::v");
-        PutSz(pOut, szV);
-        PutSz(pOut, "::Member Member;\n");
-        if (pPage->acMembers[0] == 0) {
-            PutSz(pOut, "    const ::coutify::v");
-            PutSz(pOut, szV);
-            PutSz(pOut, "::Members apValues = ::coutify::v");
-            PutSz(pOut, szV);
-            PutSz(pOut, "::Members();\n    (void)values;");
-        } else {
-            PutSz(pOut, "    const Member apValues[] = {");
-            for (int i = 0, k = 0; i < pPage->cNames; i++) {
-                if (pPage->aiNameScope[i] != 0)
-                    continue;
-                PutSz(pOut, k++ % 4 == 0 ? "\n        " : " ");
-                PutSz(pOut, "&values.");
-                PutName(pOut, pPage, i);
-                PutSz(pOut, ",");
+    } else if (IsSlot(pName, cb, "OFFSETS")) {
+        // Where each value and part stands in the values, and in each part's row.
+        for (int iScope = 0; iScope < pPage->cScopes; iScope++) {
+            if (pPage->acMembers[iScope] == 0)
+                continue;
+            PutSz(pOut, "    static const ::std::size_t aiOffsets");
+            if (iScope > 0) {
+                PutSz(pOut, "_");
+                PutNumber(pOut, static_cast<unsigned long long>(iScope));
             }
-            PutSz(pOut, "\n    };");
+            PutSz(pOut, "[] = {");
+            for (int i = 0, k = 0; i < pPage->cNames; i++) {
+                if (pPage->aiNameScope[i] != iScope)
+                    continue;
+                PutSz(pOut, k++ % 2 == 0 ? "\n        offsetof(" : " offsetof(");
+                PutOffsetOf(pOut, pFill, iScope);
+                PutSz(pOut, ", ");
+                PutName(pOut, pPage, i);
+                PutSz(pOut, "),");
+            }
+            PutSz(pOut, "\n    };\n");
         }
         if (pPage->cScopes > 1) {
-            // Each part: its member in what it stands in, its row's size, and what reads its row.
-            PutSz(pOut, "\n    static const ::coutify::v");
+            // Each part: its member in what it stands in, its row's size, and where its row's members stand.
+            PutSz(pOut, "    static const ::coutify::v");
             PutSz(pOut, szV);
             PutSz(pOut, "::Shape aShapes[] = {");
             for (int iScope = 1; iScope < pPage->cScopes; iScope++) {
                 PutSz(pOut, "\n        { ");
                 PutNumber(pOut, static_cast<unsigned long long>(pPage->aiMember[pPage->aiScopeName[iScope]]));
-                PutSz(pOut, ", sizeof(coutify_");
-                PutSz(pOut, pFill->szFunctionName);
-                PutSz(pOut, "::");
-                PutRowType(pOut, iScope, true);
-                PutSz(pOut, "), coutify_");
-                PutSz(pOut, pFill->szFunctionName);
-                PutSz(pOut, "::members_");
-                PutNumber(pOut, static_cast<unsigned long long>(iScope));
+                PutSz(pOut, ", sizeof(");
+                PutOffsetOf(pOut, pFill, iScope);
+                PutSz(pOut, "), ");
+                PutOffsets(pOut, pFill, iScope);
                 PutSz(pOut, " },");
             }
-            PutSz(pOut, "\n    };");
+            PutSz(pOut, "\n    };\n");
         }
+    } else if (IsSlot(pName, cb, "OFFSET_LIST")) {
+        PutOffsets(pOut, pFill, 0);
     } else if (fBlocks || fLengths || IsSlot(pName, cb, "TABLE")) {
         for (int i = 0; i < pPage->cBlocks; i++) {
             // A block of MSVC's alone is listed for it alone; so is the

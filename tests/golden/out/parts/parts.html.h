@@ -3,6 +3,7 @@
 // NOLINTBEGIN
 #ifndef COUTIFY_PAGE_b612613e1b624a05_H
 #define COUTIFY_PAGE_b612613e1b624a05_H
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -192,27 +193,25 @@ template <class Row> struct Optional : Part {
     }
 };
 
-// A member of a page's values, or of a part's row: a hole's value or a part.
-struct Member {
-    const Value *pValue;
-    const Part *pPart;
-    Member() {}  // left as it is: a row's are filled before they are read
-    Member(const Value *pOf) : pValue(pOf), pPart() {}
-    Member(const Part *pOf) : pValue(), pPart(pOf) {}
-};
-typedef const Member *Members;  // Members() is a null one
-
-// The most members a part's row may have; coutify-page refuses a part of more.
-static const ::std::size_t PART_MEMBERS_MAX = 64;
+// Where each member of a page's values, or of a part's row, stands in it:
+// its offset in bytes, its value or part being of the runtime's types at
+// that place, as an array of them, indexed as the page's table says.
+typedef const ::std::size_t *Offsets;  // Offsets() is a null one, for none
 
 // A part of a page as its printer sees it: its member in the members of
-// what it stands in, the size of its row, and what fills a row's members.
+// what it stands in, the size of its row, and where its row's members stand.
 struct Shape {
     unsigned long iMember;
     ::std::size_t cbRow;
-    void (*pfnMembers)(const void *pRow, Member *aMembers);
+    Offsets aiOffsets;
 };
 typedef const Shape *Shapes;  // Shapes() is a null one
+
+// The member of type T at offset cb of the bytes at p.
+template <class T> const T &MemberAt(const char *p, ::std::size_t cb)
+{
+    return *static_cast<const T *>(static_cast<const void *>(p + cb));
+}
 
 // True when a URL may start with the cb bytes at p: it has no scheme, or
 // http, https, mailto or tel, in any case, once its leading bytes up to 0x20
@@ -434,9 +433,10 @@ inline ::std::size_t Sum(::std::size_t a, ::std::size_t b)
 // member's index times 8 and its place), nothing (0), a part (its shape's
 // index times 8 and 5), whose blocks go once a row with the row's members,
 // the end of a part (6) or of the page (7); returns their size, and leaves
-// *pi at the end.
+// *pi at the end. The members are those at pMembers, where aiOffsets says.
 inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned long *acbBlocks, const unsigned long *aiTable,
-                               Shapes aShapes, Members aMembers, ::std::size_t *pi, Buffer pch, bool fMost = false)
+                               Shapes aShapes, const char *pMembers, Offsets aiOffsets, ::std::size_t *pi, Buffer pch,
+                               bool fMost = false)
 {
     ::std::size_t cb = 0, i = *pi;
     for (;; i++) {
@@ -448,13 +448,13 @@ inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned lon
             break;
         if (iEntry == 5) {
             const Shape &shape = aShapes[aiTable[i] >> 3];
-            const Part &part = *aMembers[shape.iMember].pPart;
+            const Part &part = MemberAt<Part>(pMembers, aiOffsets[shape.iMember]);
             ::std::size_t iEnd = i;
             for (::std::size_t k = 0; k < part.n; k++) {
-                Member aRow[PART_MEMBERS_MAX];
-                shape.pfnMembers(static_cast<const char *>(part.p) + k * shape.cbRow, aRow);
                 iEnd = i + 1;
-                cb = Sum(cb, PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aRow, &iEnd, pch ? pch + cb : Buffer(), fMost));
+                cb = Sum(cb, PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes,
+                                       static_cast<const char *>(part.p) + k * shape.cbRow, shape.aiOffsets, &iEnd,
+                                       pch ? pch + cb : Buffer(), fMost));
             }
             if (part.n == 0) {
                 // No row: on after the part's end, past the parts inside it.
@@ -465,7 +465,7 @@ inline ::std::size_t PutBlocks(const char *const *apchBlocks, const unsigned lon
             }
             i = iEnd;
         } else if (iEntry != 0) {
-            const Value &value = *aMembers[aiTable[i] >> 3].pValue;
+            const Value &value = MemberAt<Value>(pMembers, aiOffsets[aiTable[i] >> 3]);
             cb = Sum(cb, fMost ? MostOf(value, iEntry) : PutValue(value, iEntry, pch ? pch + cb : Buffer()));
         }
     }
@@ -483,16 +483,17 @@ __declspec(noinline)
 __attribute__((__noinline__))
 #endif
 inline void PrintHoles(::std::ostream &out, const char *const *apchBlocks, const unsigned long *acbBlocks,
-                       const unsigned long *aiTable, Shapes aShapes, Members aMembers)
+                       const unsigned long *aiTable, Shapes aShapes, const void *pValues, Offsets aiOffsets)
 {
+    const char *pMembers = static_cast<const char *>(pValues);
     // A buffer of the most the page may print, where that is at most 16 MiB:
     // the page is written into it at once; else one of its exact size,
     // counted first.
     ::std::size_t i = 0;
-    ::std::size_t cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer(), true);
+    ::std::size_t cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, pMembers, aiOffsets, &i, Buffer(), true);
     if (cb > (static_cast< ::std::size_t>(16) << 20)) {
         i = 0;
-        cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, Buffer());
+        cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, pMembers, aiOffsets, &i, Buffer());
     }
     // 16 bytes past the end, for a value's last 16-byte store.
     char *pch = cb < static_cast< ::std::size_t>(-1) - 16 ? static_cast<char *>(::std::malloc(cb + 16)) : Buffer();
@@ -501,7 +502,7 @@ inline void PrintHoles(::std::ostream &out, const char *const *apchBlocks, const
         return;
     }
     i = 0;
-    cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, aMembers, &i, pch);
+    cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, pMembers, aiOffsets, &i, pch);
     if (cb != 0)
         out.write(pch, static_cast< ::std::streamsize>(cb));
     ::std::free(pch);
@@ -598,22 +599,6 @@ template <class = void> struct _values {
     ::coutify::vX_Y::Rows< ::site::coutify_PrintParts::_1<> > rows;
 };
 #endif
-inline void members_1(const void *pRow, ::coutify::vX_Y::Member *aMembers)
-{
-    const _1<> &row = *static_cast<const _1<> *>(pRow);
-    (void)row;
-    (void)aMembers;
-    aMembers[0] = &row.url;
-    aMembers[1] = &row.name;
-    aMembers[2] = &row.note;
-}
-inline void members_2(const void *pRow, ::coutify::vX_Y::Member *aMembers)
-{
-    const _2<> &row = *static_cast<const _2<> *>(pRow);
-    (void)row;
-    (void)aMembers;
-    aMembers[0] = &row.text;
-}
 }  // namespace coutify_PrintParts
 typedef coutify_PrintParts::_values<> PrintPartsValues;
 typedef coutify_PrintParts::_1<> PrintParts_rows;
@@ -621,7 +606,14 @@ typedef coutify_PrintParts::_2<> PrintParts_rows_note;
 
 // Prints the page to out, each value escaped for where its hole stands,
 // with one write, then flushes out once. A failed write sets out's badbit.
-// Kept out of line, so that a source calling many pages only builds their values.
+// Kept out of line, so that a source calling many pages only builds their
+// values; it passes them on with tables of where their members stand. The
+// values are of standard layout, which offsetof takes from C++11 on, and
+// which every compiler lays out alike before.
+#if defined(__clang__) && __cplusplus < 201103L
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winvalid-offsetof"
+#endif
 #if defined(_MSC_VER)
 __declspec(noinline)
 #elif defined(__GNUC__)
@@ -629,17 +621,26 @@ __attribute__((__noinline__))
 #endif
 inline void PrintParts(PrintPartsValues values, ::std::ostream &out = ::std::cout)
 {
-    typedef ::coutify::vX_Y::Member Member;
-    const Member apValues[] = {
-        &values.title, &values.rows,
+    static const ::std::size_t aiOffsets[] = {
+        offsetof(PrintPartsValues, title), offsetof(PrintPartsValues, rows),
+    };
+    static const ::std::size_t aiOffsets_1[] = {
+        offsetof(coutify_PrintParts::_1<>, url), offsetof(coutify_PrintParts::_1<>, name),
+        offsetof(coutify_PrintParts::_1<>, note),
+    };
+    static const ::std::size_t aiOffsets_2[] = {
+        offsetof(coutify_PrintParts::_2<>, text),
     };
     static const ::coutify::vX_Y::Shape aShapes[] = {
-        { 1, sizeof(coutify_PrintParts::_1<>), coutify_PrintParts::members_1 },
-        { 2, sizeof(coutify_PrintParts::_2<>), coutify_PrintParts::members_2 },
+        { 1, sizeof(coutify_PrintParts::_1<>), aiOffsets_1 },
+        { 2, sizeof(coutify_PrintParts::_2<>), aiOffsets_2 },
     };
     ::coutify::vX_Y::PrintHoles(out, coutify_PrintParts::apchBlocks, coutify_PrintParts::acbBlocks, coutify_PrintParts::aiTable,
-                               aShapes, apValues);
+                               aShapes, &values, aiOffsets);
 }
+#if defined(__clang__) && __cplusplus < 201103L
+#pragma clang diagnostic pop
+#endif
 }
 #endif
 // NOLINTEND
