@@ -16,7 +16,7 @@ import time
 
 PAGES = 1000
 SECTION = ('<!-- holes: made by bench/run.py, or alone by bench/run.py --only holes -->', '<!-- /holes -->')
-TARGETS = {'vs_function': 1.25, 'vs_xxd': 1.0, 'main': 4.5, 'print': 1.5}
+TARGETS = {'vs_function': 1.25, 'vs_xxd': 1.0, 'main': 2.0, 'print': 1.5}
 CXXFLAGS = ['-std=c++17', '-O2']
 
 
