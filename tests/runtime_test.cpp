@@ -109,13 +109,14 @@ TEST(Runtime, Paths)
     }
 }
 
-// What a value prints as in the place iPlace.
+// What a value prints as in the place iPlace, put where there is room for
+// 16 bytes more than it.
 std::string Printed(const rt::Value &value, unsigned long iPlace)
 {
-    std::string s(rt::PutValue(value, iPlace, rt::Buffer()), '\0');
-    if (!s.empty()) {
-        EXPECT_EQ(rt::PutValue(value, iPlace, &s[0]), s.size());
-    }
+    size_t cb = rt::PutValue(value, iPlace, rt::Buffer());
+    std::string s(cb + 16, '\0');
+    EXPECT_EQ(rt::PutValue(value, iPlace, &s[0]), cb);
+    s.resize(cb);
     return s;
 }
 

@@ -317,8 +317,9 @@ inline ::std::size_t PutPlainText(const unsigned char *pb, ::std::size_t i, ::st
 }
 
 // Puts the value as a hole of place iPlace prints it (1 text, 2 escaped
-// text, 3 a URL's start, 4 later in a URL) at pch, or where pch is null only
-// counts it; returns its size.
+// text, 3 a URL's start, 4 later in a URL) at pch, which has room for 16
+// bytes more than it puts, or where pch is null only counts it; returns its
+// size.
 COUTIFY_STEP_X_Y ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer pch)
 {
     char achNumber[24];
