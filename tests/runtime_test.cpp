@@ -228,7 +228,8 @@ std::string Escaped(const std::string &s, int iPlace)
 
 // Values of every length up to 48 with a byte to escape at each place in
 // them, or two, or none, each alone on a page of no other bytes, and so the
-// last the page prints; and each byte alone. The scan takes 16 bytes at a
+// last the page prints; each byte alone; and values whose most is past the
+// 16 MiB of the buffer of the most, so printed into one of the exact size. The scan takes 16 bytes at a
 // time where it can, with the plain path built beside it.
 TEST(Runtime, ValuesEscapeWhereverTheyStand)
 {
@@ -252,6 +253,9 @@ TEST(Runtime, ValuesEscapeWhereverTheyStand)
     }
     for (int ch = 0; ch < 256; ch++)
         values.push_back(std::string(1, static_cast<char>(ch)));
+    // Over 16 MiB at most in text, so put in a buffer of the size counted first.
+    for (const char *sz : { "", "<", "x<x", "xxxxxxxxxxxxxxx&" })
+        values.push_back(std::string(3 << 20, 'x') + sz);
     for (int iPlace = 1; iPlace <= 4; iPlace++) {
         const unsigned long aiTable[] = { static_cast<unsigned long>(iPlace), 7 };
         for (const std::string &s : values) {

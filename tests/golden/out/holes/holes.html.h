@@ -296,8 +296,8 @@ inline ::std::size_t FirstBit(unsigned f)
 
 // Copies the bytes of pb from i on that print as they are in text to pch,
 // 16 at a time while 16 are left, and returns where they stop. Each 16 are
-// stored as they are, and those after an escaped one are written over: the
-// value has room for them, six bytes a byte, or the buffer 16 bytes more.
+// stored as they are, and what the bytes from an escaped one on print as is
+// written over them: 16 bytes of a value print as 16 at least.
 inline ::std::size_t PutPlainText(const unsigned char *pb, ::std::size_t i, ::std::size_t cb, Buffer pch)
 {
 #ifdef COUTIFY_SSE2_X_Y
@@ -317,9 +317,9 @@ inline ::std::size_t PutPlainText(const unsigned char *pb, ::std::size_t i, ::st
 }
 
 // Puts the value as a hole of place iPlace prints it (1 text, 2 escaped
-// text, 3 a URL's start, 4 later in a URL) at pch, which has room for 16
-// bytes more than it puts, or where pch is null only counts it; returns its
-// size.
+// text, 3 a URL's start, 4 later in a URL) at pch, which has room for 4
+// bytes past what it puts (an escape of 4 bytes is stored as 8), or where
+// pch is null only counts it; returns its size.
 COUTIFY_STEP_X_Y ::std::size_t PutValue(const Value &value, unsigned long iPlace, Buffer pch)
 {
     char achNumber[24];
@@ -377,7 +377,7 @@ COUTIFY_STEP_X_Y ::std::size_t PutValue(const Value &value, unsigned long iPlace
         return cbOut;
     }
     // Each escape is stored as 8 bytes, of which those past its size are
-    // written over, as the bytes after a 16-byte store are.
+    // written over, or fall in the room past the end.
     static const char achHex[] = "0123456789ABCDEF";
     // Text's escapes by their byte's low five bits, which tell them apart.
     static const char aachEscapes[32][8] = {
@@ -496,7 +496,7 @@ inline void PrintHoles(::std::ostream &out, const char *const *apchBlocks, const
         i = 0;
         cb = PutBlocks(apchBlocks, acbBlocks, aiTable, aShapes, pMembers, aiOffsets, &i, Buffer());
     }
-    // 16 bytes past the end, for a value's last 16-byte store.
+    // 16 bytes past the end, where a value's last escape is stored as 8.
     char *pch = cb < static_cast< ::std::size_t>(-1) - 16 ? static_cast<char *>(::std::malloc(cb + 16)) : Buffer();
     if (!pch) {
         out.setstate(::std::ios_base::badbit);
