@@ -226,6 +226,8 @@ REFUSED = [
     (b'{{#r}}<script>{{x}}</script>{{/r}}', ['1:15: a hole inside a script']),
     (b'{{#r}}{{?s}}<a href="{{u}}:x"></a>{{/s}}{{/r}}', ["1:22: a hole in a URL followed by a ':' or '&'"]),
     (b'{{#a}}' * 17 + b'{{/a}}' * 17, ['1:97: parts nest at most 16 deep', '1:199: the end of the part a, which is not open']),
+    (b'{{#r}}' + b''.join(b'{{h%d}}' % i for i in range(65)) + b'{{/r}}',
+     ["1:445: a part's row holds at most 64 values and parts"]),
     # Go's html/template branch and range errors, as parts: a block that ends in another context than it began.
     (b'{{?c}}<a href="{{/c}}">', ['1:16: a part opens and closes in text alone']),
     (b'{{#r}}<a{{/r}}>', ['1:9: a part opens and closes in text alone']),

@@ -19,8 +19,10 @@ const int STEPS_MAX = 3 * BLOCKS_MAX;           // what the plan's writer replay
 const int NAME_POOL_LEN = 1 << 20;              // room for the holes' distinct names
 const int NAME_SLOTS = 1 << 18;                 // their hash table, at most half full
 const int PARTS_MAX = 4096;                     // the most parts in a page
-const int PART_DEPTH = 16;                      // the deepest they nest, as the printer takes them
-const int PART_MEMBERS = 64;                    // the most values and parts a row holds
+#define COUTIFY_PART_DEPTH 16                   // the deepest parts nest
+#define COUTIFY_PART_MEMBERS 64                 // the most values and parts a part's row holds
+const int PART_DEPTH = COUTIFY_PART_DEPTH;
+const int PART_MEMBERS = COUTIFY_PART_MEMBERS;
 const int REASONS_LEN = 1 << 16;                // room for reasons that name a part
 const char SZ_NO_HOLE[] = "this starts no hole: a hole is the delimiter, a name of letters, digits and _, "
                           "and the closing delimiter, with nothing between; a part's start puts # or ? before "
@@ -242,6 +244,13 @@ static const char *PartReason(HolesPage *pPage, const char *szBefore, const char
     return pAt;
 }
 
+// Why NameIndex found no room for a name in scope iScope, of cMembers members.
+static const char *NoRoomReason(int iScope, int cMembers)
+{
+    return iScope > 0 && cMembers == PART_MEMBERS
+             ? "a part's row holds at most " COUTIFY_TEXT(COUTIFY_PART_MEMBERS) " values and parts"
+             : "the page has more distinct names than coutify-page has room for";
+}
 
 // Adds a hole at the pending bytes' place, refused for szReason where that is not null.
 static void AddHole(HolesPage *pPage, const char *szReason, int iName)
@@ -276,7 +285,7 @@ static void OpenPart(HolesPage *pPage, int iKind, const char *pName, int cbName)
     int iParent = Scope(pPage);
     const char *szProblem = HoleNameProblem(pName, cbName);
     if (szProblem == nullptr && pPage->cOpen == PART_DEPTH)
-        szProblem = "parts nest at most " COUTIFY_TEXT(16) " deep";
+        szProblem = "parts nest at most " COUTIFY_TEXT(COUTIFY_PART_DEPTH) " deep";
     if (szProblem == nullptr && pPage->cScopes == PARTS_MAX)
         szProblem = "the page has more parts than coutify-page has room for";
     if (szProblem == nullptr)
@@ -284,9 +293,7 @@ static void OpenPart(HolesPage *pPage, int iKind, const char *pName, int cbName)
     int cBefore = pPage->acMembers[iParent];
     int iName = szProblem == nullptr ? NameIndex(pPage, iParent, pName, cbName) : -1;
     if (szProblem == nullptr && iName < 0)
-        szProblem = iParent > 0 && pPage->acMembers[iParent] == PART_MEMBERS
-                      ? "a part's row holds at most " COUTIFY_TEXT(64) " values and parts"
-                      : "the page has more distinct names than coutify-page has room for";
+        szProblem = NoRoomReason(iParent, pPage->acMembers[iParent]);
     if (szProblem == nullptr && pPage->acMembers[iParent] == cBefore)
         szProblem = PartReason(pPage, "the part ", pName, cbName, " opens again, or a hole of its name stands beside it");
     if (szProblem != nullptr && pPage->cOpen < PART_DEPTH) {
@@ -450,9 +457,7 @@ static void Feed(HolesPage *pPage, const char *p, size_t cb)
                 const char *szProblem = HoleNameProblem(pName, pPage->cbName);
                 int iName = szProblem == nullptr ? NameIndex(pPage, Scope(pPage), pName, pPage->cbName) : -1;
                 if (szProblem == nullptr && iName < 0)
-                    szProblem = Scope(pPage) > 0 && pPage->acMembers[Scope(pPage)] == PART_MEMBERS
-                                  ? "a part's row holds at most " COUTIFY_TEXT(64) " values and parts"
-                                  : "the page has more distinct names than coutify-page has room for";
+                    szProblem = NoRoomReason(Scope(pPage), pPage->acMembers[Scope(pPage)]);
                 if (szProblem == nullptr && pPage->aiNameKind[iName] != 0)
                     szProblem = PartReason(pPage, "a hole of the name of the part ", pName, pPage->cbName,
                                            ", which it stands beside");
@@ -477,7 +482,6 @@ struct HolesFill {
     HolesPage *pPage;
     const char *aszTypes[HOLES_MAX];
     int iName;  // the name SZ_MISSING is filled for
-    const char *szFunctionName;  // FUNCTION's last name
 };
 
 static void PutName(Output *pOut, const HolesPage *pPage, int iName)
@@ -667,16 +671,22 @@ static void PutHoleBlocks(Output *pOut, HolesPage *pPage)
     }
 }
 
-// The type whose members' offsets scope iScope lists: the values, or a part's row.
-static void PutOffsetOf(Output *pOut, const HolesFill *pFill, int iScope)
+// FUNCTION's last name, as the skeletons' NAME.
+static void PutFunctionName(Output *pOut, const HolesFill *pFill)
+{
+    (void)PutNamingSlot(pOut, &pFill->naming, "NAME", 4);
+}
+
+// The type of scope iScope, from the page's namespace: the values, or a part's row.
+static void PutScopeType(Output *pOut, const HolesFill *pFill, int iScope)
 {
     if (iScope == 0) {
-        PutSz(pOut, pFill->szFunctionName);
+        PutFunctionName(pOut, pFill);
         PutSz(pOut, "Values");
         return;
     }
     PutSz(pOut, "coutify_");
-    PutSz(pOut, pFill->szFunctionName);
+    PutFunctionName(pOut, pFill);
     PutSz(pOut, "::");
     PutRowType(pOut, iScope, true);
 }
@@ -685,9 +695,7 @@ static void PutOffsetOf(Output *pOut, const HolesFill *pFill, int iScope)
 static void PutOffsets(Output *pOut, const HolesFill *pFill, int iScope)
 {
     if (pFill->pPage->acMembers[iScope] == 0) {
-        PutSz(pOut, "::coutify::v");
-        PutSz(pOut, COUTIFY_ABI);
-        PutSz(pOut, "::Offsets()");
+        PutSz(pOut, "::coutify::v" COUTIFY_ABI "::Offsets()");
         return;
     }
     PutSz(pOut, "aiOffsets");
@@ -754,12 +762,10 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
         }
     } else if (IsSlot(pName, cb, "ROW_TYPES")) {
         for (int iScope = 1; iScope < pPage->cScopes; iScope++) {
-            PutSz(pOut, "typedef coutify_");
-            PutSz(pOut, pFill->szFunctionName);
-            PutSz(pOut, "::");
-            PutRowType(pOut, iScope, true);
+            PutSz(pOut, "typedef ");
+            PutScopeType(pOut, pFill, iScope);
             PutSz(pOut, " ");
-            PutSz(pOut, pFill->szFunctionName);
+            PutFunctionName(pOut, pFill);
             PutSz(pOut, "_");
             PutPath(pOut, pPage, iScope, "_");
             PutSz(pOut, ";\n");
@@ -777,17 +783,14 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
         for (int iScope = 0; iScope < pPage->cScopes; iScope++) {
             if (pPage->acMembers[iScope] == 0)
                 continue;
-            PutSz(pOut, "    static const ::std::size_t aiOffsets");
-            if (iScope > 0) {
-                PutSz(pOut, "_");
-                PutNumber(pOut, static_cast<unsigned long long>(iScope));
-            }
+            PutSz(pOut, "    static const ::std::size_t ");
+            PutOffsets(pOut, pFill, iScope);
             PutSz(pOut, "[] = {");
             for (int i = 0, k = 0; i < pPage->cNames; i++) {
                 if (pPage->aiNameScope[i] != iScope)
                     continue;
                 PutSz(pOut, k++ % 2 == 0 ? "\n        offsetof(" : " offsetof(");
-                PutOffsetOf(pOut, pFill, iScope);
+                PutScopeType(pOut, pFill, iScope);
                 PutSz(pOut, ", ");
                 PutName(pOut, pPage, i);
                 PutSz(pOut, "),");
@@ -803,7 +806,7 @@ static void FillHoles(Output *pOut, const char *pName, int cb, void *pv)
                 PutSz(pOut, "\n        { ");
                 PutNumber(pOut, static_cast<unsigned long long>(pPage->aiMember[pPage->aiScopeName[iScope]]));
                 PutSz(pOut, ", sizeof(");
-                PutOffsetOf(pOut, pFill, iScope);
+                PutScopeType(pOut, pFill, iScope);
                 PutSz(pOut, "), ");
                 PutOffsets(pOut, pFill, iScope);
                 PutSz(pOut, " },");
@@ -906,9 +909,6 @@ int WriteHoles(const HolesArgs *pArgs)
     OpenInput(&page.input, fdPage, true);
     StartScan(&page.scan, page.aHoles, &page.cHoles);
     fill.naming.pNames = &pArgs->names;
-    fill.szFunctionName = pArgs->names.szFunction;
-    for (const char *p; (p = strstr(fill.szFunctionName, "::")) != nullptr;)
-        fill.szFunctionName = p + 2;
     fill.pPage = &page;
     char szCopy[PATH_LEN];
     bool fPlanned = PlanHoles(&page, szCopy);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "html.h"
+#include "page.h"
 
 // The tag just ended with '>': its holes' verdicts, then what it switches.
 static void EmitTag(Scan *pScan)
@@ -587,24 +588,20 @@ const char *PartPlaceProblem(const Scan *pScan)
     return nullptr;
 }
 
-// A hash of the foreign content open: its elements' names, namespaces and kinds (FNV-1a).
+// A hash of the foreign content open: its elements' names, namespaces and kinds.
 static unsigned long long StackHash(const Scan *pScan)
 {
-    unsigned long long iHash = 14695981039346656037ULL;
+    unsigned long long iHash = Hash(HASH_START, &pScan->cStack, sizeof pScan->cStack);
     int c = pScan->cStack < STACK_MAX ? pScan->cStack : STACK_MAX;
-    for (int i = -1; i < c; i++) {
-        const HtmlElement *pElement = i >= 0 ? &pScan->aStack[i] : nullptr;
-        const int aiFacts[] = { pElement != nullptr ? pElement->iNamespace : pScan->cStack,
-                          pElement != nullptr ? (pElement->fIsland ? 1 : 0) | (pElement->fIntegration ? 2 : 0)
-                                                    | (pElement->fMathText ? 4 : 0) | (pElement->fAnnotation ? 8 : 0)
-                                                    | (pElement->fScript ? 16 : 0) | (pElement->fStyle ? 32 : 0)
-                                              : 0,
-                          pElement != nullptr ? pElement->cbName : 0 };
-        for (int iFact : aiFacts)
-            // cppcheck-suppress useStlAlgorithm
-            iHash = (iHash ^ static_cast<unsigned int>(iFact)) * 1099511628211ULL;
-        for (int k = 0; pElement != nullptr && k < pElement->cbName && k < TAG_NAME_LEN; k++)
-            iHash = (iHash ^ static_cast<unsigned char>(pElement->achName[k])) * 1099511628211ULL;
+    for (int i = 0; i < c; i++) {
+        const HtmlElement *pElement = &pScan->aStack[i];
+        const int aiFacts[] = { pElement->iNamespace,
+                                (pElement->fIsland ? 1 : 0) | (pElement->fIntegration ? 2 : 0) | (pElement->fMathText ? 4 : 0)
+                                    | (pElement->fAnnotation ? 8 : 0) | (pElement->fScript ? 16 : 0)
+                                    | (pElement->fStyle ? 32 : 0),
+                                pElement->cbName };
+        iHash = Hash(iHash, aiFacts, sizeof aiFacts);
+        iHash = Hash(iHash, pElement->achName, static_cast<size_t>(pElement->cbName < TAG_NAME_LEN ? pElement->cbName : TAG_NAME_LEN));
     }
     return iHash;
 }

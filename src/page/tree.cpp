@@ -282,13 +282,11 @@ static void ForeignEndTag(Scan *pScan)
     }
 }
 
-// The tag just ended with '>': the stack it changes, and what it switches the tokenizer to.
 // Inside a part, an HTML element opened outside foreign content: followed
 // to its end tag, but a void element, which has none.
 static void OpenInPart(Scan *pScan)
 {
-    if (pScan->cParts == 0 || IsOneOf(pScan->achTag, pScan->cbTag, "area base basefont bgsound br col embed frame hr "
-                                                                    "image img input keygen link meta param source track wbr"))
+    if (pScan->cParts == 0 || IsOneOf(pScan->achTag, pScan->cbTag, SZ_VOID))
         return;
     if (pScan->cOpenTags == OPEN_TAGS_MAX) {
         pScan->fTooDeep = true;
@@ -314,6 +312,7 @@ static void CloseInPart(Scan *pScan)
     }
 }
 
+// The tag just ended with '>': the stack it changes, and what it switches the tokenizer to.
 int TreeTag(Scan *pScan)
 {
     pScan->fLfDrops = false;
