@@ -5,7 +5,6 @@
 // low two bits, plus 1) and whether it is trusted markup (bit 2, which only
 // text prints as it is), its second the size of the block before it, up to
 // 63 bytes; the rest is the value.
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,43 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "../tests/escape_model.h"
 #include "runtime/values.h"
 
-namespace {
-
 namespace rt = coutify::vX_Y;
-
-// What the value prints as in place iPlace.
-std::string Model(const std::string &s, unsigned long iPlace, bool fMarkup)
-{
-    if (fMarkup && iPlace == 1)
-        return s;
-    if (iPlace == 3 && !rt::IsSafeUrl(s.data(), s.size()))
-        return "about:invalid#coutify";
-    std::string sOut;
-    for (unsigned char ch : s) {
-        if (iPlace == 4) {
-            if (ch < 0x80 && (std::isalnum(ch) || (ch != 0 && std::strchr("-._~", ch) != nullptr))) {
-                sOut += static_cast<char>(ch);
-            } else {
-                static const char achHex[] = "0123456789ABCDEF";
-                sOut += { '%', achHex[ch >> 4], achHex[ch & 15] };
-            }
-            continue;
-        }
-        switch (ch) {
-        case '&': sOut += "&amp;"; break;
-        case '<': sOut += "&lt;"; break;
-        case '>': sOut += "&gt;"; break;
-        case '"': sOut += "&quot;"; break;
-        case '\'': sOut += "&#39;"; break;
-        default: sOut += static_cast<char>(ch);
-        }
-    }
-    return sOut;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
 {
@@ -83,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t cb)
         value.iKind = fMarkup ? 1 : 0;
         holes.push_back(value);
         table.push_back(i * 8 + iPlace);
-        sWant += blocks.back() + Model(sValue, iPlace, fMarkup);
+        sWant += blocks.back() + Escaped(sValue, static_cast<int>(iPlace), fMarkup);
     }
     blocks.push_back("end");
     table.push_back(7);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "escape_model.h"
 #include "hand_folder.h"
 #include "runtime/body.h"
 #include "runtime/values.h"
@@ -199,31 +200,6 @@ TEST(Runtime, PagesPrintWhole)
         EXPECT_EQ(out.str().size(), sWant.size());
         EXPECT_TRUE(out.str() == sWant);
     }
-}
-
-// What a value prints as in each place, byte by byte.
-std::string Escaped(const std::string &s, int iPlace)
-{
-    if (iPlace == 3 && !rt::IsSafeUrl(s.data(), s.size()))
-        return "about:invalid#coutify";
-    std::string sOut;
-    for (unsigned char ch : s) {
-        bool fPlain = std::isalnum(ch) || std::strchr("-._~", ch) != nullptr;
-        if (iPlace == 4 && !(ch < 0x80 && fPlain && ch != 0)) {
-            static const char achHex[] = "0123456789ABCDEF";
-            sOut += { '%', achHex[ch >> 4], achHex[ch & 15] };
-            continue;
-        }
-        switch (iPlace == 4 ? 0 : ch) {
-        case '&': sOut += "&amp;"; break;
-        case '<': sOut += "&lt;"; break;
-        case '>': sOut += "&gt;"; break;
-        case '"': sOut += "&quot;"; break;
-        case '\'': sOut += "&#39;"; break;
-        default: sOut += static_cast<char>(ch);
-        }
-    }
-    return sOut;
 }
 
 // Values of every length up to 48 with a byte to escape at each place in
