@@ -53,15 +53,7 @@ PROGRAM = r'''// Prints the results page N times each way into a file or /dev/nu
 #include <mstch/mstch.hpp>
 
 #include "results.html.h"
-
-// Allocations, counted: malloc is wrapped at link time, and new calls it.
-static long cAllocations = 0;
-extern "C" void *__real_malloc(size_t cb);
-extern "C" void *__wrap_malloc(size_t cb)
-{
-    cAllocations++;
-    return __real_malloc(cb);
-}
+#include "watch.h"
 
 // The hand-written way: each value escaped into a string, streamed with the page's literals.
 static std::string Escape(std::string_view s)
@@ -228,14 +220,6 @@ SITE_PROGRAM = r'''// Prints the site's page once, and says its allocations and 
 #include "site.html.h"
 #include "watch.h"
 
-static long cAllocations = 0;
-extern "C" void *__real_malloc(size_t cb);
-extern "C" void *__wrap_malloc(size_t cb)
-{
-    cAllocations++;
-    return __real_malloc(cb);
-}
-
 int main()
 {
     std::vector<site::PrintSite_menu> menu = {{"/", "Home"}, {"/inbox", "Inbox"}, {"/sent", "Sent & <drafts>"}};
@@ -300,14 +284,6 @@ COMPLEX_PROGRAM = r'''// Prints the Complex page once, and says its allocations,
 #include "complex.html.h"
 #include "watch.h"
 
-static long cAllocations = 0;
-extern "C" void *__real_malloc(size_t cb);
-extern "C" void *__wrap_malloc(size_t cb)
-{
-    cAllocations++;
-    return __real_malloc(cb);
-}
-
 int main()
 {
     std::string sName = "Bob";
@@ -337,8 +313,17 @@ int main()
 }
 '''
 
-WATCH = r'''#include <streambuf>
+WATCH = r'''#include <cstddef>
+#include <streambuf>
 #include <string>
+// Allocations, counted: malloc is wrapped at link time, and new calls it.
+static long cAllocations = 0;
+extern "C" void *__real_malloc(size_t cb);
+extern "C" void *__wrap_malloc(size_t cb)
+{
+    cAllocations++;
+    return __real_malloc(cb);
+}
 // Keeps what it is given and counts its writes.
 class WatchBuf : public std::streambuf {
 public:
@@ -383,6 +368,8 @@ def times(out, prefix, coutify_page, document):
     with open(page + '.mustache', 'w') as f:
         f.write(RESULTS_PAGE)
     sh(coutify_page, 'holes', 'site::PrintResults', page, page + '.h', page + '.coutify.cpp')
+    with open(os.path.join(work, 'watch.h'), 'w') as f:
+        f.write(WATCH)
     with open(os.path.join(work, 'print.cpp'), 'w') as f:
         f.write(PROGRAM.replace('ROWS', str(ROWS)))
     flags = subprocess.run(['pkg-config', '--cflags', '--libs', 'libctemplate'], capture_output=True, text=True,
@@ -405,8 +392,6 @@ def times(out, prefix, coutify_page, document):
     with open(site, 'w') as f:
         f.write(SITE_PAGE)
     sh(coutify_page, 'holes', 'site::PrintSite', site, site + '.h', site + '.coutify.cpp')
-    with open(os.path.join(work, 'watch.h'), 'w') as f:
-        f.write(WATCH)
     with open(os.path.join(work, 'site.cpp'), 'w') as f:
         f.write(SITE_PROGRAM)
     sh('g++', *CXXFLAGS, '-I', work, '-o', os.path.join(work, 'site'), os.path.join(work, 'site.cpp'),
